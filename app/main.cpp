@@ -1,0 +1,135 @@
+// The game executable: parses the command line, boots the runtime and runs the frame loop.
+#include <atomic>
+#include <chrono>
+#include <charconv>
+#include <csignal>
+#include <cstdint>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "core/Boot.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Runtime.h"
+#include "engine/Scene.h"
+#include "engine/Storage.h"
+
+namespace {
+
+constexpr float kFrameStep = 1.0f / 60.0f;
+
+std::atomic<bool> g_stopRequested{false};
+
+void RequestStop(int) { g_stopRequested = true; }
+
+struct Options {
+    bool headless = true;
+    std::optional<std::uint64_t> frames;
+    std::string dataDir;
+    std::optional<std::uint32_t> seed;
+};
+
+void PrintUsage(std::ostream& out) {
+    out << "usage: renovation [--headless] [--frames N] [--data-dir DIR] [--seed N]\n"
+           "  --headless      run without a window (the default: no window backend yet)\n"
+           "  --frames N      stop after N frames of 1/60 s\n"
+           "  --data-dir DIR  keep saves and settings in DIR instead of the user data folder\n"
+           "  --seed N        seed the random source for a repeatable run\n"
+           "  --help          show this text\n";
+}
+
+template <class T>
+std::optional<T> ParseNumber(std::string_view text) {
+    T value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Returns the options, or nothing after printing why they are wrong.
+std::optional<Options> ParseOptions(int argc, char** argv, bool& helpShown) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--help" || arg == "-h") {
+            helpShown = true;
+            return std::nullopt;
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--frames" && hasValue) {
+            options.frames = ParseNumber<std::uint64_t>(argv[++i]);
+            if (!options.frames) {
+                std::cerr << "renovation: --frames needs a whole number\n";
+                return std::nullopt;
+            }
+        } else if (arg == "--data-dir" && hasValue) {
+            options.dataDir = argv[++i];
+            if (options.dataDir.empty()) {
+                std::cerr << "renovation: --data-dir needs a folder\n";
+                return std::nullopt;
+            }
+        } else if (arg == "--seed" && hasValue) {
+            options.seed = ParseNumber<std::uint32_t>(argv[++i]);
+            if (!options.seed) {
+                std::cerr << "renovation: --seed needs a whole number\n";
+                return std::nullopt;
+            }
+        } else {
+            std::cerr << "renovation: unknown or incomplete option '" << arg << "'\n";
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool helpShown = false;
+    const std::optional<Options> options = ParseOptions(argc, argv, helpShown);
+    if (!options) {
+        PrintUsage(helpShown ? std::cout : std::cerr);
+        return helpShown ? 0 : 2;
+    }
+
+    std::signal(SIGINT, RequestStop);
+    std::signal(SIGTERM, RequestStop);
+
+    if (options->seed) {
+        engine::Random::Seed(*options->seed);
+    }
+
+    engine::RuntimeOptions runtimeOptions;
+    runtimeOptions.privateFolder = options->dataDir;
+    engine::Runtime runtime(runtimeOptions);
+    engine::Log::Info("Private folder: " + runtime.Storage().Folder().string());
+
+    game::RegisterGame(runtime);
+    if (!runtime.Scenes().LoadScene(game::kCoreSceneName)) {
+        engine::Log::Error("The core scene could not be built");
+        return 1;
+    }
+
+    std::uint64_t frame = 0;
+    engine::Log::Info(options->frames ? "Running " + std::to_string(*options->frames) + " frames"
+                                      : std::string("Running until stopped"));
+    // A counted run goes as fast as it can; an open-ended one keeps to real time.
+    const bool paced = !options->frames;
+    auto nextFrame = std::chrono::steady_clock::now();
+    while (!g_stopRequested && (!options->frames || frame < *options->frames)) {
+        runtime.Step(kFrameStep);
+        ++frame;
+        if (paced) {
+            nextFrame += std::chrono::microseconds(16667);
+            std::this_thread::sleep_until(nextFrame);
+        }
+    }
+    engine::Log::Info("Stopped after " + std::to_string(frame) + " frames");
+    return 0;
+}

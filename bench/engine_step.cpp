@@ -1,0 +1,32 @@
+// One frame of the loop over a scene of many objects, each with one updating component.
+#include <benchmark/benchmark.h>
+
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+
+namespace {
+
+class Spinner : public engine::Component {
+protected:
+    void Update(float dt) override { angle += dt * 90.0f; }
+
+public:
+    float angle = 0;
+};
+
+void BM_StepScene(benchmark::State& state) {
+    engine::Log::SetSinkEnabled(false);
+    engine::Runtime runtime;
+    const auto count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; ++i) {
+        runtime.CreateObject("Object")->AddComponent<Spinner>();
+    }
+    runtime.Step(1.0f / 60.0f);  // Runs every Start once.
+    for (auto _ : state) {
+        runtime.Step(1.0f / 60.0f);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_StepScene)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,10 @@
+# The game's own code: every folder of the game builds into one library.
+set(GAME_FOLDERS core ui house player world screens)
+set(GAME_SOURCES)
+foreach(folder IN LISTS GAME_FOLDERS)
+  file(GLOB_RECURSE folder_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  list(APPEND GAME_SOURCES ${folder_sources})
+endforeach()
+add_library(game STATIC ${GAME_SOURCES})
+target_include_directories(game PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(game PUBLIC engine)

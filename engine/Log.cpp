@@ -1,0 +1,210 @@
+#include "engine/Log.h"
+
+#include <cxxabi.h>
+#include <execinfo.h>
+
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+namespace engine {
+namespace {
+
+struct ListenerEntry {
+    Log::ListenerId id;
+    Log::Listener callback;
+    // Set when removed, so a notification already holding a snapshot skips it.
+    std::atomic<bool> removed{false};
+};
+
+std::shared_ptr<spdlog::logger> MakeSink() {
+    constexpr const char* kName = "renovation";
+    try {
+        if (auto existing = spdlog::get(kName)) {
+            return existing;
+        }
+        auto logger = spdlog::stderr_color_mt(kName);
+        logger->set_level(spdlog::level::trace);  // Filtering is done here, by LogState::level.
+        return logger;
+    } catch (const std::exception&) {
+        return spdlog::get(kName);  // Registered by someone else in the meantime, or none.
+    }
+}
+
+struct LogState {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<ListenerEntry>> listeners;
+    Log::ListenerId nextId = 1;
+    // Read without the lock to keep logging cheap when nobody listens.
+    std::atomic<std::size_t> listenerCount{0};
+    std::atomic<bool> sinkEnabled{true};
+    std::atomic<LogSeverity> level{LogSeverity::Info};
+    std::shared_ptr<spdlog::logger> sink = MakeSink();
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+// True while this thread is calling listeners; a message logged then is not dispatched again.
+thread_local bool t_notifying = false;
+
+class NotifyingScope {
+public:
+    NotifyingScope() { t_notifying = true; }
+    ~NotifyingScope() { t_notifying = false; }
+    NotifyingScope(const NotifyingScope&) = delete;
+    NotifyingScope& operator=(const NotifyingScope&) = delete;
+};
+
+spdlog::level::level_enum ToSpdlog(LogSeverity severity) {
+    switch (severity) {
+        case LogSeverity::Info:
+            return spdlog::level::info;
+        case LogSeverity::Warning:
+            return spdlog::level::warn;
+        case LogSeverity::Error:
+            return spdlog::level::err;
+    }
+    return spdlog::level::err;
+}
+
+// Turns one line of backtrace_symbols ("module(mangled+0x1f) [0x...]") into a readable one with
+// the function name demangled.
+std::string DescribeFrame(const char* symbol) {
+    std::string line(symbol);
+    const std::size_t open = line.find('(');
+    const std::size_t end = line.find_first_of("+)", open == std::string::npos ? 0 : open);
+    if (open == std::string::npos || end == std::string::npos || end == open + 1) {
+        return line;
+    }
+    const std::string mangled = line.substr(open + 1, end - open - 1);
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> demangled(
+        abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status), &std::free);
+    if (status != 0 || !demangled) {
+        return line;
+    }
+    return line.replace(open + 1, mangled.size(), demangled.get());
+}
+
+// Captures the stack of the code that called Log::Warning or Log::Error, but only when some
+// listener will receive it. Kept out of line so the number of frames to skip is fixed: this
+// function and the public Log function.
+[[gnu::noinline]] std::string CaptureStackTraceIfListened() {
+    if (t_notifying || State().listenerCount.load(std::memory_order_relaxed) == 0) {
+        return {};
+    }
+    constexpr int kMaxFrames = 64;
+    constexpr int kSkippedFrames = 2;
+    std::array<void*, kMaxFrames> frames{};
+    const int count = backtrace(frames.data(), kMaxFrames);
+    if (count <= kSkippedFrames) {
+        return {};
+    }
+    const int kept = count - kSkippedFrames;
+    std::unique_ptr<char*, decltype(&std::free)> symbols(
+        backtrace_symbols(frames.data() + kSkippedFrames, kept), &std::free);
+    if (!symbols) {
+        return {};
+    }
+    std::string trace;
+    for (int i = 0; i < kept; ++i) {
+        trace += DescribeFrame(symbols.get()[i]);
+        trace += '\n';
+    }
+    return trace;
+}
+
+void WriteToSink(LogState& state, LogSeverity severity, std::string_view message) {
+    if (!state.sinkEnabled.load() || !state.sink || severity < state.level.load()) {
+        return;
+    }
+    state.sink->log(ToSpdlog(severity), spdlog::string_view_t(message.data(), message.size()));
+}
+
+void Write(LogSeverity severity, std::string_view message, std::string stackTrace) {
+    LogState& state = State();
+    WriteToSink(state, severity, message);
+    if (t_notifying || state.listenerCount.load() == 0) {
+        return;
+    }
+
+    std::vector<std::shared_ptr<ListenerEntry>> snapshot;
+    {
+        std::lock_guard lock(state.mutex);
+        snapshot = state.listeners;
+    }
+    const LogMessage entry{severity, std::string(message), std::move(stackTrace)};
+    NotifyingScope scope;
+    for (const auto& listener : snapshot) {
+        if (listener->removed.load()) {
+            continue;
+        }
+        try {
+            listener->callback(entry);
+        } catch (const std::exception& error) {
+            WriteToSink(state, LogSeverity::Error,
+                        std::string("Log listener failed: ") + error.what());
+        } catch (...) {
+            WriteToSink(state, LogSeverity::Error, "Log listener failed.");
+        }
+    }
+}
+
+}  // namespace
+
+void Log::Info(std::string_view message) {
+    Write(LogSeverity::Info, message, {});
+}
+
+void Log::Warning(std::string_view message) {
+    Write(LogSeverity::Warning, message, CaptureStackTraceIfListened());
+}
+
+void Log::Error(std::string_view message) {
+    Write(LogSeverity::Error, message, CaptureStackTraceIfListened());
+}
+
+Log::ListenerId Log::AddListener(Listener listener) {
+    if (!listener) {
+        return 0;
+    }
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    const ListenerId id = state.nextId++;
+    state.listeners.push_back(std::make_shared<ListenerEntry>(id, std::move(listener)));
+    state.listenerCount.store(state.listeners.size());
+    return id;
+}
+
+void Log::RemoveListener(ListenerId id) {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    std::erase_if(state.listeners, [id](const std::shared_ptr<ListenerEntry>& listener) {
+        if (listener->id != id) {
+            return false;
+        }
+        listener->removed.store(true);
+        return true;
+    });
+    state.listenerCount.store(state.listeners.size());
+}
+
+void Log::SetLevel(LogSeverity minimum) {
+    State().level.store(minimum);
+}
+
+void Log::SetSinkEnabled(bool enabled) {
+    State().sinkEnabled.store(enabled);
+}
+
+}  // namespace engine

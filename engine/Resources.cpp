@@ -1,0 +1,231 @@
+#include "engine/Resources.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+
+namespace engine {
+
+namespace {
+std::map<std::string, ComponentRegistry::Factory>& Factories() {
+    static std::map<std::string, ComponentRegistry::Factory> factories;
+    return factories;
+}
+
+// Relative paths inside the roots only: no absolute paths, no "..", no empty names.
+bool IsSafeRelativePath(std::string_view path) {
+    if (path.empty()) {
+        return false;
+    }
+    const std::filesystem::path candidate(path);
+    if (candidate.is_absolute() || candidate.has_root_name() || candidate.has_root_directory()) {
+        return false;
+    }
+    for (const auto& part : candidate) {
+        if (part == "..") {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ReadVector3(const Json& node, const char* key, Vector3& out, std::string_view origin) {
+    const auto it = node.find(key);
+    if (it == node.end()) {
+        return false;
+    }
+    if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
+        !(*it)[2].is_number()) {
+        Log::Error(std::string("Expected three numbers in \"") + key + "\" of " +
+                   std::string(origin));
+        return false;
+    }
+    out = Vector3((*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>());
+    return true;
+}
+
+template <class T>
+T ValueOr(const Json& node, const char* key, T fallback) {
+    const auto it = node.find(key);
+    if (it == node.end() || it->is_null()) {
+        return fallback;
+    }
+    try {
+        return it->get<T>();
+    } catch (const Json::exception&) {
+        return fallback;
+    }
+}
+}  // namespace
+
+void ComponentRegistry::Add(const std::string& typeName, Factory factory) {
+    Factories()[typeName] = std::move(factory);
+}
+
+bool ComponentRegistry::Has(const std::string& typeName) {
+    return Factories().contains(typeName);
+}
+
+Component* ComponentRegistry::Create(const std::string& typeName, SceneObject& object) {
+    const auto it = Factories().find(typeName);
+    if (it == Factories().end()) {
+        Log::Error("Unknown component type: " + typeName);
+        return nullptr;
+    }
+    return it->second(object);
+}
+
+Resources::Resources(std::vector<std::filesystem::path> roots) : m_roots(std::move(roots)) {}
+
+void Resources::AddRoot(std::filesystem::path root) {
+    m_roots.push_back(std::move(root));
+}
+
+void Resources::AddText(std::string path, std::string text) {
+    m_blueprints.erase(path.starts_with("resources/") ? path.substr(10) : path);
+    m_texts[std::move(path)] = std::move(text);
+}
+
+void Resources::AddBytes(std::string path, std::vector<std::uint8_t> bytes) {
+    m_bytes[std::move(path)] = std::move(bytes);
+}
+
+std::optional<std::filesystem::path> Resources::Resolve(std::string_view path) const {
+    if (!IsSafeRelativePath(path)) {
+        Log::Error("Refused resource path: " + std::string(path));
+        return std::nullopt;
+    }
+    for (const auto& root : m_roots) {
+        std::filesystem::path candidate = root / std::filesystem::path(path);
+        std::error_code error;
+        if (std::filesystem::is_regular_file(candidate, error)) {
+            return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+bool Resources::Exists(std::string_view path) const {
+    if (m_texts.find(path) != m_texts.end() || m_bytes.find(path) != m_bytes.end()) {
+        return true;
+    }
+    return IsSafeRelativePath(path) && Resolve(path).has_value();
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view path) const {
+    if (const auto it = m_texts.find(path); it != m_texts.end()) {
+        return it->second;
+    }
+    if (const auto it = m_bytes.find(path); it != m_bytes.end()) {
+        return std::string(it->second.begin(), it->second.end());
+    }
+    const auto file = Resolve(path);
+    if (!file) {
+        return std::nullopt;
+    }
+    std::ifstream stream(*file, std::ios::binary);
+    if (!stream) {
+        return std::nullopt;
+    }
+    std::ostringstream content;
+    content << stream.rdbuf();
+    return content.str();
+}
+
+std::optional<std::vector<std::uint8_t>> Resources::LoadBytes(std::string_view path) const {
+    if (const auto it = m_bytes.find(path); it != m_bytes.end()) {
+        return it->second;
+    }
+    auto text = LoadText(path);
+    if (!text) {
+        return std::nullopt;
+    }
+    return std::vector<std::uint8_t>(text->begin(), text->end());
+}
+
+const Json* Resources::LoadBlueprint(std::string_view path) {
+    if (const auto it = m_blueprints.find(path); it != m_blueprints.end()) {
+        return it->second.get();
+    }
+    const std::string file = "resources/" + std::string(path) + ".json";
+    const auto text = LoadText(file);
+    if (!text) {
+        return nullptr;
+    }
+    auto parsed = std::make_unique<Json>(Json::parse(*text, nullptr, false));
+    if (parsed->is_discarded() || !parsed->is_object()) {
+        Log::Error("Blueprint is not a valid object node: " + file);
+        return nullptr;
+    }
+    const Json* result = parsed.get();
+    m_blueprints.emplace(std::string(path), std::move(parsed));
+    return result;
+}
+
+SceneObject* Resources::Instantiate(Runtime& runtime, std::string_view path, Transform* parent) {
+    const Json* blueprint = LoadBlueprint(path);
+    if (blueprint == nullptr) {
+        Log::Error("Resource not found: " + std::string(path));
+        return nullptr;
+    }
+    return runtime.AttachObject(BuildObject(runtime, *blueprint, path), parent);
+}
+
+std::unique_ptr<SceneObject> Resources::BuildObject(Runtime& runtime, const Json& node,
+                                                    std::string_view origin) {
+    if (!node.is_object()) {
+        Log::Error("Object node is not an object in " + std::string(origin));
+        return nullptr;
+    }
+    auto object = runtime.CreateDetachedObject(ValueOr<std::string>(node, "name", "Object"));
+    object->m_activeSelf = ValueOr<bool>(node, "active", true);
+    object->SetLayer(ValueOr<int>(node, "layer", 0));
+    object->m_survivesLoads = ValueOr<bool>(node, "survivesLoads", false);
+
+    Transform& transform = object->GetTransform();
+    Vector3 value;
+    if (ReadVector3(node, "position", value, origin)) {
+        transform.SetLocalPosition(value);
+    }
+    if (ReadVector3(node, "rotation", value, origin)) {
+        transform.SetLocalEulerAngles(value);
+    }
+    if (ReadVector3(node, "scale", value, origin)) {
+        transform.SetLocalScale(value);
+    }
+
+    if (const auto components = node.find("components");
+        components != node.end() && components->is_array()) {
+        for (const Json& entry : *components) {
+            const std::string type =
+                entry.is_object() ? ValueOr<std::string>(entry, "type", "") : std::string();
+            Component* component = ComponentRegistry::Create(type, *object);
+            if (component == nullptr) {
+                continue;
+            }
+            component->m_enabled = ValueOr<bool>(entry, "enabled", true);
+            const auto fields = entry.find("fields");
+            try {
+                component->ReadFields(fields != entry.end() ? *fields : Json::object());
+            } catch (const std::exception& error) {
+                Log::Error("Bad fields for " + type + " in " + std::string(origin) + ": " +
+                           error.what());
+            }
+        }
+    }
+
+    if (const auto children = node.find("children");
+        children != node.end() && children->is_array()) {
+        for (const Json& childNode : *children) {
+            if (auto child = BuildObject(runtime, childNode, origin)) {
+                child->m_transform.m_parent = &transform;
+                transform.m_children.push_back(std::move(child));
+            }
+        }
+    }
+    return object;
+}
+
+}  // namespace engine

@@ -1,0 +1,420 @@
+#include "engine/Runtime.h"
+
+#include <algorithm>
+
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/Storage.h"
+#include "engine/Workers.h"
+
+namespace engine {
+
+namespace {
+Runtime* g_current = nullptr;
+// Destroy hooks may destroy further objects; this many passes per frame, the rest next frame.
+constexpr int kMaxDestroyPasses = 16;
+}  // namespace
+
+double Time::RealtimeSinceStartup() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+}
+
+Runtime::Runtime(RuntimeOptions options) : m_privateFolder(std::move(options.privateFolder)) {
+    std::vector<std::filesystem::path> roots;
+    roots.emplace_back(options.resourceRoot.empty() ? std::string(RENOVATION_DATA_DIR)
+                                                    : options.resourceRoot);
+    m_resources = std::make_unique<Resources>(std::move(roots));
+    m_workers = std::make_unique<WorkerPool>(options.workerThreads);
+    m_scenes = std::make_unique<SceneManager>(*this);
+    m_previous = g_current;
+    g_current = this;
+}
+
+Runtime::~Runtime() {
+    m_tearingDown = true;
+    m_workers.reset();  // Joins the threads; undelivered completions are dropped.
+    m_routines.Clear();
+    m_scenes->ClearAll();
+    m_scenes.reset();
+    if (g_current == this) {
+        g_current = m_previous;
+    }
+}
+
+Runtime* Runtime::Current() {
+    return g_current;
+}
+
+PrivateStorage& Runtime::Storage() {
+    if (!m_storage) {
+        m_storage = std::make_unique<PrivateStorage>(m_privateFolder.empty()
+                                                         ? PrivateStorage::DefaultFolder()
+                                                         : std::filesystem::path(m_privateFolder));
+    }
+    return *m_storage;
+}
+
+KeyValueStore& Runtime::Prefs() {
+    if (!m_prefs) {
+        m_prefs = std::make_unique<KeyValueStore>(Storage().PathFor("prefs.json"));
+    }
+    return *m_prefs;
+}
+
+void Runtime::SetTimeScale(float scale) {
+    m_time.m_timeScale = std::max(0.0f, scale);
+}
+
+void Runtime::Step(float dt) {
+    if (!(dt >= 0.0f)) {
+        dt = 0.0f;
+    }
+    const float scaled = dt * m_time.m_timeScale;
+    m_time.m_unscaledDeltaTime = dt;
+    m_time.m_deltaTime = scaled;
+    m_time.m_clock.frame += 1;
+    m_time.m_clock.unscaledTime += dt;
+    m_time.m_clock.scaledTime += scaled;
+
+    RunPhase(FramePhase::Input, scaled);
+    m_scenes->Advance();
+    RunPhase(FramePhase::PreUpdate, scaled);
+    RunStarts();
+    RunUpdates(false, scaled);
+    m_routines.RunFrameRoutines();
+    RunPhase(FramePhase::Tweens, scaled);
+    RunUpdates(true, scaled);
+    RunPhase(FramePhase::PostLate, scaled);
+    m_routines.RunEndOfFrameRoutines();
+    FlushDestroys();
+    m_workers->DrainCompletions();
+}
+
+Runtime::HookId Runtime::AddPhaseHook(FramePhase phase, std::function<void(float)> hook) {
+    const HookId id = m_nextHookId++;
+    m_hooks.push_back({id, phase, std::move(hook)});
+    return id;
+}
+
+void Runtime::RemovePhaseHook(HookId id) {
+    for (auto& hook : m_hooks) {
+        if (hook.id == id) {
+            hook.hook = nullptr;  // Erased after the walk that may be running it.
+        }
+    }
+}
+
+void Runtime::RunPhase(FramePhase phase, float dt) {
+    const std::size_t count = m_hooks.size();
+    for (std::size_t i = 0; i < count && i < m_hooks.size(); ++i) {
+        if (m_hooks[i].phase == phase && m_hooks[i].hook) {
+            auto hook = m_hooks[i].hook;  // The hook may remove itself.
+            hook(dt);
+        }
+    }
+    std::erase_if(m_hooks, [](const PhaseHook& hook) { return !hook.hook; });
+}
+
+void Runtime::RunStarts() {
+    auto pending = std::move(m_pendingStarts);
+    m_pendingStarts.clear();
+    for (const auto& handle : pending) {
+        Component* component = handle.Get();
+        if (component == nullptr) {
+            continue;
+        }
+        component->m_startQueued = false;
+        if (!component->m_started && component->m_enabledHookRan &&
+            component->IsActiveAndEnabled()) {
+            component->m_started = true;
+            component->Start();
+        }
+    }
+}
+
+void Runtime::RunUpdates(bool late, float dt) {
+    ++m_updateWalks;
+    const std::size_t count = m_updatables.size();
+    for (std::size_t i = 0; i < count && i < m_updatables.size(); ++i) {
+        Component* component = m_updatables[i];
+        if (component == nullptr || !component->m_started) {
+            continue;  // Left during this frame, or joined after this frame's starts.
+        }
+        if (late) {
+            component->LateUpdate(dt);
+        } else {
+            component->Update(dt);
+        }
+    }
+    --m_updateWalks;
+    CompactUpdatables();
+}
+
+void Runtime::CompactUpdatables() {
+    if (m_updateWalks != 0 || m_updatableHoles == 0) {
+        return;
+    }
+    std::size_t write = 0;
+    for (Component* component : m_updatables) {
+        if (component != nullptr) {
+            component->m_updateSlot = static_cast<std::ptrdiff_t>(write);
+            m_updatables[write++] = component;
+        }
+    }
+    m_updatables.resize(write);
+    m_updatableHoles = 0;
+}
+
+void Runtime::OnComponentActivated(Component& component) {
+    if (!component.IsAlive() || m_tearingDown) {
+        return;
+    }
+    if (!component.m_awake) {
+        component.m_awake = true;
+        component.Awake();
+        if (!component.IsAlive() || !component.m_object->ActiveInHierarchy()) {
+            return;
+        }
+    }
+    if (!component.m_enabled || component.m_enabledHookRan) {
+        return;
+    }
+    component.m_enabledHookRan = true;
+    if (component.m_updateSlot < 0) {
+        component.m_updateSlot = static_cast<std::ptrdiff_t>(m_updatables.size());
+        m_updatables.push_back(&component);
+    }
+    if (!component.m_started && !component.m_startQueued) {
+        component.m_startQueued = true;
+        m_pendingStarts.emplace_back(&component);
+    }
+    component.OnEnable();
+}
+
+void Runtime::OnComponentDeactivated(Component& component) {
+    if (component.m_enabledHookRan) {
+        component.m_enabledHookRan = false;
+        RemoveFromUpdates(component);
+        component.OnDisable();
+    }
+    if (!component.m_object->ActiveInHierarchy()) {
+        m_routines.StopAllOf(&component);
+    }
+}
+
+void Runtime::RemoveFromUpdates(Component& component) {
+    if (component.m_updateSlot >= 0) {
+        m_updatables[static_cast<std::size_t>(component.m_updateSlot)] = nullptr;
+        component.m_updateSlot = -1;
+        ++m_updatableHoles;
+        CompactUpdatables();
+    }
+}
+
+void Runtime::ForgetComponent(Component& component) {
+    RemoveFromUpdates(component);
+    m_routines.StopAllOf(&component);
+}
+
+void Runtime::RunDestroyHooks(Component& component) {
+    if (component.m_destroyHookRan) {
+        return;
+    }
+    component.m_destroyHookRan = true;
+    ForgetComponent(component);
+    if (component.m_enabledHookRan) {
+        component.m_enabledHookRan = false;
+        component.OnDisable();
+    }
+    if (component.m_awake) {
+        component.OnDestroy();
+    }
+}
+
+void Runtime::RunDestroyHooks(SceneObject& object) {
+    for (std::size_t i = 0; i < object.m_components.size(); ++i) {
+        RunDestroyHooks(*object.m_components[i]);
+    }
+    for (std::size_t i = 0; i < object.m_transform.m_children.size(); ++i) {
+        RunDestroyHooks(*object.m_transform.m_children[i]);
+    }
+}
+
+SceneObject* Runtime::CreateObject(std::string name, Transform* parent) {
+    return AttachObject(CreateDetachedObject(std::move(name)), parent);
+}
+
+std::unique_ptr<SceneObject> Runtime::CreateDetachedObject(std::string name) {
+    return std::make_unique<SceneObject>(*this, std::move(name));
+}
+
+SceneObject* Runtime::AttachObject(std::unique_ptr<SceneObject> object, Transform* parent,
+                                   Scene* scene) {
+    if (!object) {
+        return nullptr;
+    }
+    if (parent != nullptr && parent->Object().IsDestroyed()) {
+        Log::Warning("Can't create an object under a destroyed parent: " + object->Name());
+        return nullptr;
+    }
+    SceneObject* raw = object.get();
+    if (parent != nullptr) {
+        raw->m_transform.m_parent = parent;
+        parent->m_children.push_back(std::move(object));
+    } else {
+        Scene* target = scene != nullptr ? scene : &m_scenes->ActiveScene();
+        raw->m_scene = target;
+        target->m_roots.push_back(std::move(object));
+    }
+    std::vector<SceneObject*> stack{raw};
+    while (!stack.empty()) {
+        SceneObject* next = stack.back();
+        stack.pop_back();
+        next->m_inWorld = true;
+        for (const auto& child : next->m_transform.m_children) {
+            stack.push_back(child.get());
+        }
+    }
+    raw->RefreshActiveInHierarchy();
+    return raw->IsDestroyed() ? nullptr : raw;
+}
+
+std::unique_ptr<SceneObject> Runtime::Detach(SceneObject& object) {
+    std::unique_ptr<SceneObject> owned;
+    auto takeFrom = [&](std::vector<std::unique_ptr<SceneObject>>& list) {
+        auto it = std::find_if(list.begin(), list.end(),
+                               [&](const auto& entry) { return entry.get() == &object; });
+        if (it != list.end()) {
+            owned = std::move(*it);
+            list.erase(it);
+        }
+    };
+    if (Transform* parent = object.m_transform.m_parent) {
+        takeFrom(parent->m_children);
+        object.m_transform.m_parent = nullptr;
+    } else if (object.m_scene != nullptr) {
+        takeFrom(object.m_scene->m_roots);
+        object.m_scene = nullptr;
+    }
+    return owned;
+}
+
+void Runtime::Destroy(SceneObject* object) {
+    if (object == nullptr || object->IsDestroyed()) {
+        return;
+    }
+    object->m_destroyQueued = true;
+    object->MarkDestroyedRecursively();
+    m_pendingObjectDestroys.push_back(object);
+}
+
+void Runtime::Destroy(Component* component) {
+    if (component == nullptr || !component->IsAlive()) {
+        return;
+    }
+    component->MarkDead();
+    ForgetComponent(*component);
+    m_pendingComponentDestroys.push_back(component);
+}
+
+void Runtime::FreeImmediately(SceneObject& object) {
+    // Entries of the subtree in the pending lists would dangle once it is freed.
+    std::erase_if(m_pendingObjectDestroys, [&](SceneObject* pending) {
+        return pending->m_transform.IsChildOf(object.m_transform);
+    });
+    std::erase_if(m_pendingComponentDestroys, [&](Component* pending) {
+        return pending->m_object->m_transform.IsChildOf(object.m_transform);
+    });
+    std::unique_ptr<SceneObject> owned = Detach(object);
+    owned.reset();
+}
+
+void Runtime::DestroyImmediate(SceneObject* object) {
+    if (object == nullptr) {
+        return;
+    }
+    if (!object->IsDestroyed()) {
+        object->MarkDestroyedRecursively();
+    }
+    RunDestroyHooks(*object);
+    FreeImmediately(*object);
+}
+
+void Runtime::FlushDestroys() {
+    for (int pass = 0; pass < kMaxDestroyPasses; ++pass) {
+        if (m_pendingComponentDestroys.empty() && m_pendingObjectDestroys.empty()) {
+            return;
+        }
+        auto components = std::move(m_pendingComponentDestroys);
+        m_pendingComponentDestroys.clear();
+        for (Component* component : components) {
+            RunDestroyHooks(*component);
+        }
+        for (Component* component : components) {
+            auto& list = component->m_object->m_components;
+            std::erase_if(list, [&](const auto& entry) { return entry.get() == component; });
+        }
+
+        // Only the topmost destroyed objects are freed; their subtrees go with them.
+        auto objects = std::move(m_pendingObjectDestroys);
+        m_pendingObjectDestroys.clear();
+        std::vector<SceneObject*> tops;
+        for (SceneObject* object : objects) {
+            bool coveredByAncestor = false;
+            for (SceneObject* up = object->Parent(); up != nullptr; up = up->Parent()) {
+                coveredByAncestor = coveredByAncestor || up->m_destroyQueued;
+            }
+            if (!coveredByAncestor) {
+                tops.push_back(object);
+            }
+        }
+        for (SceneObject* object : tops) {
+            RunDestroyHooks(*object);
+        }
+        for (SceneObject* object : tops) {
+            FreeImmediately(*object);
+        }
+    }
+}
+
+void Runtime::ForEachRoot(const std::function<void(SceneObject&)>& visit) const {
+    for (Scene* scene : m_scenes->LoadedScenes()) {
+        for (std::size_t i = 0; i < scene->m_roots.size(); ++i) {
+            SceneObject& root = *scene->m_roots[i];
+            if (root.IsAlive()) {
+                visit(root);
+            }
+        }
+    }
+}
+
+namespace {
+SceneObject* FindIn(SceneObject& object, std::string_view name, bool includeInactive) {
+    if (object.IsDestroyed() || (!includeInactive && !object.ActiveInHierarchy())) {
+        return nullptr;
+    }
+    if (object.Name() == name) {
+        return &object;
+    }
+    Transform& transform = object.GetTransform();
+    for (std::size_t i = 0; i < transform.ChildCount(); ++i) {
+        if (SceneObject* found = FindIn(transform.GetChild(i)->Object(), name, includeInactive)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+}  // namespace
+
+SceneObject* Runtime::FindObject(std::string_view name, bool includeInactive) const {
+    SceneObject* found = nullptr;
+    ForEachRoot([&](SceneObject& root) {
+        if (found == nullptr) {
+            found = FindIn(root, name, includeInactive);
+        }
+    });
+    return found;
+}
+
+}  // namespace engine

@@ -1,0 +1,175 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Object.h"
+#include "engine/Routine.h"
+
+namespace engine {
+
+class KeyValueStore;
+class PrivateStorage;
+class Resources;
+class SceneManager;
+class WorkerPool;
+
+// The clocks of the frame loop.
+class Time {
+public:
+    float DeltaTime() const { return m_deltaTime; }
+    float UnscaledDeltaTime() const { return m_unscaledDeltaTime; }
+    double TimeSinceStart() const { return m_clock.scaledTime; }
+    double UnscaledTime() const { return m_clock.unscaledTime; }
+    float TimeScale() const { return m_timeScale; }
+    std::uint64_t FrameCount() const { return m_clock.frame; }
+    // Wall-clock seconds since the runtime was created.
+    double RealtimeSinceStartup() const;
+
+private:
+    friend class Runtime;
+    RoutineScheduler::Clock m_clock;
+    float m_deltaTime = 0;
+    float m_unscaledDeltaTime = 0;
+    float m_timeScale = 1;
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+};
+
+// Points of the frame where subsystems of the platform layer hook in.
+enum class FramePhase {
+    Input,      // Before anything else: the input backend publishes this frame's input.
+    PreUpdate,  // After input: scene loads advance.
+    Tweens,     // After the timed routines.
+    PostLate,   // After late updates, before the end-of-frame routines.
+};
+
+struct RuntimeOptions {
+    std::string resourceRoot;   // Folder of the game's data; empty: the built-in data folder.
+    std::string privateFolder;  // The application's private folder; empty: the user default.
+    unsigned workerThreads = 0;
+};
+
+// One world of scene objects with its frame loop, scenes, resources and workers.
+class Runtime {
+public:
+    explicit Runtime(RuntimeOptions options = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // The runtime most recently created and still alive.
+    static Runtime* Current();
+
+    // One frame: input, starts, updates, routines, tweens, late updates, end-of-frame routines,
+    // deferred destroys, then completions of background jobs.
+    void Step(float dt);
+
+    const Time& GetTime() const { return m_time; }
+    void SetTimeScale(float scale);
+
+    // A new active object: a root of the active scene, or the last child of parent.
+    SceneObject* CreateObject(std::string name, Transform* parent = nullptr);
+    // Requests destruction: the object reads as gone at once; hooks and freeing happen at the end
+    // of the frame.
+    void Destroy(SceneObject* object);
+    void Destroy(Component* component);
+    // Destroys now. Not for use inside the object's own hooks.
+    void DestroyImmediate(SceneObject* object);
+
+    // Scene-wide searches over every loaded scene; destroyed objects are never found.
+    SceneObject* FindObject(std::string_view name, bool includeInactive = false) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        T* found = nullptr;
+        ForEachRoot([&](SceneObject& root) {
+            if (found == nullptr) {
+                found = root.GetComponentInChildren<T>(includeInactive);
+            }
+        });
+        return found;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> result;
+        ForEachRoot([&](SceneObject& root) {
+            auto part = root.GetComponentsInChildren<T>(includeInactive);
+            result.insert(result.end(), part.begin(), part.end());
+        });
+        return result;
+    }
+    void ForEachRoot(const std::function<void(SceneObject&)>& visit) const;
+
+    SceneManager& Scenes() { return *m_scenes; }
+    Resources& GetResources() { return *m_resources; }
+    WorkerPool& Workers() { return *m_workers; }
+    RoutineScheduler& Routines() { return m_routines; }
+    // The private folder and the key-value store in it ("prefs.json"), made on first use.
+    PrivateStorage& Storage();
+    KeyValueStore& Prefs();
+
+    using HookId = std::uint64_t;
+    HookId AddPhaseHook(FramePhase phase, std::function<void(float dt)> hook);
+    void RemovePhaseHook(HookId id);
+
+    // Objects assembled outside the world (blueprints) join it here and run their hooks.
+    std::unique_ptr<SceneObject> CreateDetachedObject(std::string name);
+    SceneObject* AttachObject(std::unique_ptr<SceneObject> object, Transform* parent,
+                              Scene* scene = nullptr);
+
+    std::size_t UpdatableCount() const { return m_updatables.size() - m_updatableHoles; }
+
+private:
+    friend class SceneObject;
+    friend class Component;
+    friend class Transform;
+    friend class SceneManager;
+
+    void RunPhase(FramePhase phase, float dt);
+    void RunStarts();
+    void RunUpdates(bool late, float dt);
+    void FlushDestroys();
+    void CompactUpdatables();
+
+    // Component life: called by SceneObject and Component when states change.
+    void OnComponentActivated(Component& component);
+    void OnComponentDeactivated(Component& component);
+    void RunDestroyHooks(SceneObject& object);
+    void RunDestroyHooks(Component& component);
+    void ForgetComponent(Component& component);
+    void RemoveFromUpdates(Component& component);
+    // Takes an object out of its parent's children or its scene's roots.
+    std::unique_ptr<SceneObject> Detach(SceneObject& object);
+    void FreeImmediately(SceneObject& object);
+
+    struct PhaseHook {
+        HookId id;
+        FramePhase phase;
+        std::function<void(float)> hook;
+    };
+
+    Time m_time;
+    RoutineScheduler m_routines{m_time.m_clock};
+    std::unique_ptr<Resources> m_resources;
+    std::unique_ptr<WorkerPool> m_workers;
+    std::unique_ptr<SceneManager> m_scenes;
+    std::string m_privateFolder;
+    std::unique_ptr<PrivateStorage> m_storage;
+    std::unique_ptr<KeyValueStore> m_prefs;
+    std::vector<PhaseHook> m_hooks;
+    HookId m_nextHookId = 1;
+
+    std::vector<Component*> m_updatables;
+    std::size_t m_updatableHoles = 0;
+    int m_updateWalks = 0;
+    std::vector<Handle<Component>> m_pendingStarts;
+    std::vector<SceneObject*> m_pendingObjectDestroys;
+    std::vector<Component*> m_pendingComponentDestroys;
+    Runtime* m_previous = nullptr;
+    bool m_tearingDown = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,340 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "engine/Scene.h"
+
+using namespace engine;
+
+namespace {
+
+// Records every hook it receives into a shared journal.
+class Recorder : public Component {
+public:
+    explicit Recorder(std::vector<std::string>* journal, std::string tag = "c")
+        : m_journal(journal), m_tag(std::move(tag)) {}
+
+    int updates = 0;
+    std::function<void()> onUpdate;
+
+protected:
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void Update(float) override {
+        ++updates;
+        Note("Update");
+        if (onUpdate) {
+            onUpdate();
+        }
+    }
+    void LateUpdate(float) override { Note("LateUpdate"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+
+private:
+    void Note(const char* hook) {
+        if (m_journal != nullptr) {
+            m_journal->push_back(m_tag + ":" + hook);
+        }
+    }
+    std::vector<std::string>* m_journal;
+    std::string m_tag;
+};
+
+struct IWidgetLike {
+    virtual ~IWidgetLike() = default;
+    virtual int Kind() const = 0;
+};
+
+class Implementer : public Component, public IWidgetLike {
+public:
+    int Kind() const override { return 7; }
+};
+
+class Plain : public Component {};
+
+class ObjectTest : public ::testing::Test {
+protected:
+    std::vector<std::string> journal;  // Outlives the runtime, whose teardown runs hooks.
+    Runtime runtime;
+};
+
+TEST_F(ObjectTest, HooksRunInLifeOrder) {
+    SceneObject* object = runtime.CreateObject("A");
+    object->AddComponent<Recorder>(&journal);
+    EXPECT_EQ(journal, (std::vector<std::string>{"c:Awake", "c:OnEnable"}));
+
+    runtime.Step(0.1f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"c:Awake", "c:OnEnable", "c:Start", "c:Update",
+                                                 "c:LateUpdate"}));
+    journal.clear();
+    object->SetActive(false);
+    object->SetActive(true);
+    runtime.Step(0.1f);
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"c:OnDisable", "c:OnEnable", "c:Update", "c:LateUpdate"}));
+    journal.clear();
+    runtime.Destroy(object);
+    EXPECT_TRUE(journal.empty());  // Hooks wait for the end of the frame.
+    runtime.Step(0.1f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"c:OnDisable", "c:OnDestroy"}));
+}
+
+TEST_F(ObjectTest, InactiveObjectDefersAwakeUntilActivated) {
+    SceneObject* object = runtime.CreateObject("A");
+    object->SetActive(false);
+    auto* recorder = object->AddComponent<Recorder>(&journal);
+    runtime.Step(0.1f);
+    EXPECT_TRUE(journal.empty());
+    recorder->SetEnabled(false);
+    object->SetActive(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"c:Awake"}));  // Disabled: no OnEnable.
+    recorder->SetEnabled(true);
+    runtime.Step(0.1f);
+    EXPECT_EQ(journal.back(), "c:LateUpdate");
+    EXPECT_EQ(recorder->updates, 1);
+}
+
+TEST_F(ObjectTest, DestroyedObjectReadsAsGoneAtOnce) {
+    SceneObject* object = runtime.CreateObject("Target");
+    auto* recorder = object->AddComponent<Recorder>(&journal);
+    SceneObject* child = runtime.CreateObject("Child", &object->GetTransform());
+    Handle<Recorder> handle(recorder);
+    Handle<SceneObject> childHandle(child);
+
+    runtime.Destroy(object);
+    EXPECT_FALSE(handle);
+    EXPECT_FALSE(childHandle);
+    EXPECT_TRUE(child->IsDestroyed());
+    EXPECT_EQ(runtime.FindObject("Target", true), nullptr);
+    EXPECT_EQ(runtime.FindObject("Child", true), nullptr);
+    EXPECT_EQ(runtime.FindObjectOfType<Recorder>(true), nullptr);
+    EXPECT_FALSE(object->ActiveInHierarchy());
+
+    runtime.Step(0.1f);
+    EXPECT_EQ(handle.Get(), nullptr);
+    EXPECT_EQ(runtime.Scenes().ActiveScene().RootCount(), 0u);
+}
+
+TEST_F(ObjectTest, DestroyInsideUpdateWalkSkipsTheVictimAndStaysInBounds) {
+    std::vector<Recorder*> recorders;
+    for (int i = 0; i < 6; ++i) {
+        recorders.push_back(
+            runtime.CreateObject("O" + std::to_string(i))->AddComponent<Recorder>(nullptr));
+    }
+    runtime.Step(0.1f);
+    // The first destroys itself, the last and another one; the second adds new objects.
+    recorders[0]->onUpdate = [&] {
+        runtime.Destroy(&recorders[0]->Object());
+        runtime.Destroy(&recorders[5]->Object());
+        runtime.Destroy(recorders[3]);
+    };
+    int created = 0;
+    recorders[1]->onUpdate = [&] {
+        for (int i = 0; i < 50; ++i) {
+            runtime.CreateObject("New")->AddComponent<Recorder>(nullptr);
+            ++created;
+        }
+        recorders[1]->onUpdate = nullptr;
+    };
+    runtime.Step(0.1f);
+    EXPECT_EQ(recorders[1]->updates, 2);
+    EXPECT_EQ(recorders[2]->updates, 2);
+    EXPECT_EQ(recorders[4]->updates, 2);
+    EXPECT_EQ(created, 50);
+    EXPECT_EQ(runtime.FindObjectsOfType<Recorder>().size(), 3u + 50u);
+    runtime.Step(0.1f);
+    EXPECT_EQ(runtime.UpdatableCount(), 53u);
+}
+
+TEST_F(ObjectTest, HandlesReadEmptyAfterDestroyAndWorkThroughInterfaces) {
+    SceneObject* object = runtime.CreateObject("A");
+    auto* implementer = object->AddComponent<Implementer>();
+    Handle<IWidgetLike> byInterface(object->GetComponent<IWidgetLike>());
+    Handle<Component> byBase(implementer);
+    ASSERT_TRUE(byInterface);
+    EXPECT_EQ(byInterface->Kind(), 7);
+    EXPECT_TRUE(byInterface == Handle<IWidgetLike>(implementer));
+
+    runtime.Destroy(implementer);
+    EXPECT_FALSE(byInterface);
+    EXPECT_FALSE(byBase);
+    EXPECT_EQ(object->GetComponent<IWidgetLike>(), nullptr);
+    runtime.Step(0.1f);
+    EXPECT_EQ(object->ComponentCount(), 0u);
+    EXPECT_FALSE(byInterface);
+}
+
+TEST_F(ObjectTest, FindsComponentsInChildrenParentsAndScene) {
+    SceneObject* root = runtime.CreateObject("Root");
+    SceneObject* middle = runtime.CreateObject("Middle", &root->GetTransform());
+    SceneObject* leaf = runtime.CreateObject("Leaf", &middle->GetTransform());
+    leaf->AddComponent<Implementer>();
+    middle->AddComponent<Plain>();
+    middle->SetActive(false);
+
+    EXPECT_EQ(root->GetComponentInChildren<IWidgetLike>(), nullptr);
+    EXPECT_NE(root->GetComponentInChildren<IWidgetLike>(true), nullptr);
+    EXPECT_EQ(root->GetComponentsInChildren<Component>().size(), 0u);
+    EXPECT_EQ(root->GetComponentsInChildren<Component>(true).size(), 2u);
+    EXPECT_EQ(middle->GetComponents<Plain>().size(), 1u);
+    EXPECT_FALSE(leaf->ActiveInHierarchy());
+    EXPECT_TRUE(leaf->ActiveSelf());
+    EXPECT_EQ(leaf->GetComponentInParent<Plain>(), nullptr);
+    EXPECT_NE(leaf->GetComponentInParent<Plain>(true), nullptr);
+    EXPECT_EQ(runtime.FindObjectOfType<Implementer>(), nullptr);
+    EXPECT_NE(runtime.FindObjectOfType<Implementer>(true), nullptr);
+    EXPECT_EQ(runtime.FindObject("Leaf"), nullptr);
+    EXPECT_EQ(runtime.FindObject("Leaf", true), leaf);
+    EXPECT_EQ(root->GetTransform().Find("Middle/Leaf"), &leaf->GetTransform());
+    EXPECT_EQ(root->GetTransform().Find("Middle/None"), nullptr);
+
+    middle->SetActive(true);
+    EXPECT_TRUE(leaf->ActiveInHierarchy());
+    EXPECT_NE(runtime.FindObjectOfType<IWidgetLike>(), nullptr);
+}
+
+TEST_F(ObjectTest, LayersAreZeroToThirtyOne) {
+    SceneObject* object = runtime.CreateObject("A");
+    int errors = 0;
+    const auto id = Log::AddListener(
+        [&](const LogMessage& message) { errors += message.severity == LogSeverity::Error; });
+    for (int layer : {0, 9, 31}) {
+        object->SetLayer(layer);
+        EXPECT_EQ(object->Layer(), layer);
+    }
+    object->SetLayer(32);
+    object->SetLayer(-1);
+    EXPECT_EQ(object->Layer(), 31);
+    EXPECT_EQ(errors, 2);
+    Log::RemoveListener(id);
+}
+
+struct ReparentCase {
+    const char* name;
+    bool worldPositionStays;
+    Vector3 expectedLocalPosition;
+    Vector3 expectedWorldPosition;
+};
+
+class ReparentTest : public ::testing::TestWithParam<ReparentCase> {};
+
+TEST_P(ReparentTest, KeepsWorldOrLocalPose) {
+    Runtime runtime;
+    SceneObject* parent = runtime.CreateObject("Parent");
+    parent->GetTransform().SetLocalPosition({10, 0, 0});
+    parent->GetTransform().SetLocalEulerAngles({0, 90, 0});
+    parent->GetTransform().SetLocalScale({2, 2, 2});
+    SceneObject* child = runtime.CreateObject("Child");
+    child->GetTransform().SetLocalPosition({0, 0, 1});
+
+    child->GetTransform().SetParent(&parent->GetTransform(), GetParam().worldPositionStays);
+    const Transform& transform = child->GetTransform();
+    EXPECT_TRUE(transform.LocalPosition() == GetParam().expectedLocalPosition)
+        << transform.LocalPosition().x << "," << transform.LocalPosition().z;
+    EXPECT_TRUE(transform.Position() == GetParam().expectedWorldPosition)
+        << transform.Position().x << "," << transform.Position().z;
+    EXPECT_EQ(runtime.Scenes().ActiveScene().RootCount(), 1u);
+
+    child->GetTransform().SetParent(nullptr, true);
+    EXPECT_TRUE(child->GetTransform().Position() == GetParam().expectedWorldPosition);
+    EXPECT_EQ(runtime.Scenes().ActiveScene().RootCount(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Poses, ReparentTest,
+    ::testing::Values(
+        // A point 1 forward of the origin, seen from a parent at x=10 turned 90 degrees, scale 2.
+        ReparentCase{"WorldStays", true, {-0.5f, 0, -5}, {0, 0, 1}},
+        // Local (0,0,1) under the parent: forward turns to +x, doubled, moved by 10.
+        ReparentCase{"LocalStays", false, {0, 0, 1}, {12, 0, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ObjectTest, ParentingUnderOwnChildIsRefused) {
+    SceneObject* root = runtime.CreateObject("Root");
+    SceneObject* child = runtime.CreateObject("Child", &root->GetTransform());
+    root->GetTransform().SetParent(&child->GetTransform());
+    EXPECT_EQ(root->Parent(), nullptr);
+    EXPECT_EQ(child->Parent(), root);
+}
+
+TEST_F(ObjectTest, MovingUnderInactiveParentDisablesComponents) {
+    SceneObject* parent = runtime.CreateObject("Parent");
+    parent->SetActive(false);
+    SceneObject* object = runtime.CreateObject("A");
+    object->AddComponent<Recorder>(&journal);
+    journal.clear();
+    object->GetTransform().SetParent(&parent->GetTransform());
+    EXPECT_EQ(journal, (std::vector<std::string>{"c:OnDisable"}));
+}
+
+TEST_F(ObjectTest, StepPhasesRunInFrameOrder) {
+    std::vector<std::string> order;
+    struct Probe : Component {
+        std::vector<std::string>* order;
+        explicit Probe(std::vector<std::string>* o) : order(o) {}
+        void Start() override {
+            order->push_back("start");
+            StartRoutine(Loop());
+        }
+        void Update(float) override { order->push_back("update"); }
+        void LateUpdate(float) override { order->push_back("late"); }
+        Routine Loop() {
+            while (true) {
+                co_await NextFrame{};
+                order->push_back("routine");
+                co_await WaitEndOfFrame{};
+                order->push_back("end-of-frame");
+            }
+        }
+    };
+    runtime.AddPhaseHook(FramePhase::Input, [&](float) { order.push_back("input"); });
+    runtime.AddPhaseHook(FramePhase::Tweens, [&](float) { order.push_back("tweens"); });
+    runtime.CreateObject("P")->AddComponent<Probe>(&order);
+    runtime.Step(0.1f);
+    order.clear();
+    runtime.Step(0.1f);
+    EXPECT_EQ(order, (std::vector<std::string>{"input", "update", "routine", "tweens", "late",
+                                               "end-of-frame"}));
+}
+
+TEST_F(ObjectTest, TimeKeepsScaledAndUnscaledClocks) {
+    runtime.SetTimeScale(0.5f);
+    runtime.Step(0.2f);
+    runtime.Step(0.2f);
+    const Time& time = runtime.GetTime();
+    EXPECT_EQ(time.FrameCount(), 2u);
+    EXPECT_FLOAT_EQ(time.DeltaTime(), 0.1f);
+    EXPECT_FLOAT_EQ(time.UnscaledDeltaTime(), 0.2f);
+    EXPECT_NEAR(time.TimeSinceStart(), 0.2, 1e-6);
+    EXPECT_NEAR(time.UnscaledTime(), 0.4, 1e-6);
+    runtime.SetTimeScale(-3.0f);
+    EXPECT_EQ(time.TimeScale(), 0.0f);
+}
+
+TEST_F(ObjectTest, DestroyHooksThatDestroyMoreAreFlushedInTheSameFrame) {
+    SceneObject* first = runtime.CreateObject("First");
+    SceneObject* second = runtime.CreateObject("Second");
+    struct Chain : Component {
+        Runtime* runtime;
+        SceneObject* next;
+        Chain(Runtime* r, SceneObject* n) : runtime(r), next(n) {}
+        void OnDestroy() override {
+            runtime->Destroy(next);
+            runtime->CreateObject("BornInDestroy");
+        }
+    };
+    first->AddComponent<Chain>(&runtime, second);
+    second->AddComponent<Recorder>(&journal, "second");
+    runtime.Destroy(first);
+    runtime.Step(0.1f);
+    EXPECT_EQ(journal.back(), "second:OnDestroy");
+    EXPECT_NE(runtime.FindObject("BornInDestroy"), nullptr);
+    EXPECT_EQ(runtime.Scenes().ActiveScene().RootCount(), 1u);
+}
+
+}  // namespace
