@@ -1,7 +1,7 @@
 // The game executable: parses the command line, boots the runtime and runs the frame loop.
 #include <atomic>
-#include <chrono>
 #include <charconv>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <iostream>
@@ -23,7 +23,9 @@ constexpr float kFrameStep = 1.0f / 60.0f;
 
 std::atomic<bool> g_stopRequested{false};
 
-void RequestStop(int) { g_stopRequested = true; }
+void RequestStop(int) {
+    g_stopRequested = true;
+}
 
 struct Options {
     bool headless = true;

@@ -36,8 +36,8 @@ GameSecrets& GameSecrets::Current() {
 bool GameSecrets::Override(std::string_view name, std::string_view value) {
     if (name == kIterations) {
         int iterations = 0;
-        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(),
-                                                  iterations);
+        const auto [end, error] =
+            std::from_chars(value.data(), value.data() + value.size(), iterations);
         if (error != std::errc() || end != value.data() + value.size() || iterations < 1) {
             engine::Log::Warning("Ignored a bad value for the secret " + std::string(name));
             return false;

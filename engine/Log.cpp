@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 #include <execinfo.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdlib>
@@ -104,21 +105,37 @@ std::string DescribeFrame(const char* symbol) {
         return {};
     }
     constexpr int kMaxFrames = 64;
-    constexpr int kSkippedFrames = 2;
+    // Frames that belong to the logging itself (and, under sanitizers, the interceptor of
+    // backtrace) are left out: at least this function and the public Log function, and any
+    // further leading frame that names the logger.
+    constexpr int kMinSkippedFrames = 2;
+    constexpr int kMaxSkippedFrames = 6;
     std::array<void*, kMaxFrames> frames{};
     const int count = backtrace(frames.data(), kMaxFrames);
-    if (count <= kSkippedFrames) {
+    if (count <= kMinSkippedFrames) {
         return {};
     }
-    const int kept = count - kSkippedFrames;
-    std::unique_ptr<char*, decltype(&std::free)> symbols(
-        backtrace_symbols(frames.data() + kSkippedFrames, kept), &std::free);
+    std::unique_ptr<char*, decltype(&std::free)> symbols(backtrace_symbols(frames.data(), count),
+                                                         &std::free);
     if (!symbols) {
         return {};
     }
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        lines.push_back(DescribeFrame(symbols.get()[i]));
+    }
+    int first = kMinSkippedFrames;
+    for (int i = kMinSkippedFrames; i < std::min(count, kMaxSkippedFrames); ++i) {
+        const std::string& line = lines[static_cast<std::size_t>(i)];
+        if (line.find("engine::Log::") != std::string::npos ||
+            line.find("CaptureStackTrace") != std::string::npos) {
+            first = i + 1;
+        }
+    }
     std::string trace;
-    for (int i = 0; i < kept; ++i) {
-        trace += DescribeFrame(symbols.get()[i]);
+    for (int i = first; i < count; ++i) {
+        trace += lines[static_cast<std::size_t>(i)];
         trace += '\n';
     }
     return trace;

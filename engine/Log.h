@@ -34,6 +34,7 @@ public:
     static void Warning(std::string_view message);
     static void Error(std::string_view message);
 
+    // Ids start at 1; an empty listener is not added and gets 0.
     static ListenerId AddListener(Listener listener);
     static void RemoveListener(ListenerId id);
 

@@ -183,8 +183,8 @@ inline float Log(float value) {
 struct Vector3;
 
 // Equality of vectors and colours is approximate: two values are equal when the squared distance
-// between them is below VectorEqualityTolerance (so a distance below about 0.0032).
-inline constexpr float VectorEqualityTolerance = 1e-5f;
+// between them is below VectorEqualityTolerance (so a distance below 1e-5).
+inline constexpr float VectorEqualityTolerance = 1e-10f;
 
 struct Vector2 : glm::vec2 {
     using glm::vec2::vec2;

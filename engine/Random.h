@@ -9,8 +9,8 @@ namespace engine {
 
 // A seedable source of random draws. The draws are computed here from the raw 32-bit output of
 // std::mt19937 (whose sequence the standard fixes), not through the standard distributions
-// (whose results differ between standard libraries), so a seed gives the same sequence on every
-// platform. Not thread-safe: each thread that draws needs its own source.
+// (whose results differ between standard libraries), so a seed gives the same sequence with any
+// standard library. Not thread-safe: each thread that draws needs its own source.
 class RandomSource {
 public:
     static constexpr std::uint32_t kDefaultSeed = 5489u;

@@ -149,10 +149,10 @@ TEST(VectorTest, AnglesAreUnsignedDegrees) {
 
 TEST(VectorTest, EqualityUsesSquaredDistanceTolerance) {
     const Vector3 a(1, 2, 3);
-    EXPECT_EQ(a, Vector3(1.003f, 2, 3));  // squared distance 9e-6
-    EXPECT_NE(a, Vector3(1.004f, 2, 3));  // squared distance 1.6e-5
-    EXPECT_EQ(Vector2(1, 2), Vector2(1, 2.003f));
-    EXPECT_NE(Vector2(1, 2), Vector2(1, 2.004f));
+    EXPECT_EQ(a, Vector3(1.000005f, 2, 3));  // squared distance 2.5e-11
+    EXPECT_NE(a, Vector3(1.00002f, 2, 3));   // squared distance 4e-10
+    EXPECT_EQ(Vector2(1, 2), Vector2(1, 2.000005f));
+    EXPECT_NE(Vector2(1, 2), Vector2(1, 2.00002f));
     EXPECT_TRUE(glm::vec3(1, 2, 3) == a);  // GLM results compare too
 }
 
@@ -312,17 +312,29 @@ TEST(QuaternionTest, LookRotationPointsForwardAndKeepsUp) {
     ExpectSameRotation(Quaternion::LookRotation(Vector3::Zero()), Quaternion::Identity());
 }
 
-TEST(QuaternionTest, LookRotationAlongUpIsStillValid) {
-    const Vector3 forwards[] = {Vector3::Up(), Vector3::Down(), Vector3(0, 5, 0),
-                                Vector3(1e-7f, 1, 0)};
-    for (const Vector3& forward : forwards) {
-        SCOPED_TRACE(forward);
-        const Quaternion q = Quaternion::LookRotation(forward, Vector3::Up());
+TEST(QuaternionTest, LookRotationAlongOrNearUpIsStillValid) {
+    const Vector3 slanted = Vector3(0.36f, 0.48f, 0.8f);
+    const Vector3 across = Vector3(0.8f, 0, -0.36f);
+    struct Case {
+        Vector3 forward, up;
+    };
+    const Case cases[] = {
+        {Vector3::Up(), Vector3::Up()},
+        {Vector3::Down(), Vector3::Up()},
+        {Vector3(0, 5, 0), Vector3::Up()},
+        {Vector3(1e-7f, 1, 0), Vector3::Up()},
+        {Vector3::Right(), Vector3::Zero()},
+        {slanted, slanted},
+        // Nearly along up: the basis must stay orthonormal despite rounding.
+        {slanted + across * 2e-5f, slanted},
+        {slanted + across * 1e-4f, slanted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.forward << " up " << c.up);
+        const Quaternion q = Quaternion::LookRotation(c.forward, c.up);
         EXPECT_NEAR(glm::length(glm::quat(q)), 1.0f, 1e-5f);
-        ExpectNear(q * Vector3::Forward(), forward.Normalized());
+        ExpectNear(q * Vector3::Forward(), c.forward.Normalized());
     }
-    ExpectNear(Quaternion::LookRotation(Vector3::Right(), Vector3::Zero()) * Vector3::Forward(),
-               Vector3::Right());
 }
 
 TEST(QuaternionTest, FromToRotationMapsDirections) {
@@ -486,7 +498,7 @@ TEST(ColorTest, ConversionsRoundHalvesToEvenAndClamp) {
 
     Color parsed;
     ASSERT_TRUE(Color::FromHtml(Color(0.25f, 0.5f, 0.75f, 1).ToHtmlRGBA(), parsed));
-    EXPECT_EQ(parsed, Color(0.25f, 0.5f, 0.75f, 1));
+    EXPECT_EQ(parsed, Color(Color32(64, 128, 191, 255)));  // Quantised to 8 bits a channel.
     EXPECT_EQ(Color(Color32(51, 102, 153, 204)), Color(0.2f, 0.4f, 0.6f, 0.8f));
 }
 
