@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/Handle.h"
+
+namespace game {
+
+// Something the level ticks once per gameplay frame. Implementers are engine::Trackable
+// (components are), so the service can hold them weakly.
+class IUpdatable {
+public:
+    virtual ~IUpdatable() = default;
+    virtual void Tick(float dt) = 0;
+};
+
+// Ticks the level's updatable objects, the most recently registered first.
+class LocalUpdateService {
+public:
+    // Appends the object unless it is already registered.
+    void Register(IUpdatable* updatable);
+    // Removes the object; safe during a tick (also for objects not yet ticked in that walk).
+    void Unregister(IUpdatable* updatable);
+    // Ticks from the last registered to the first. Objects registered during the walk wait for
+    // the next frame; destroyed objects are dropped.
+    void Tick(float dt);
+    void Clear();
+
+    std::size_t Count() const;
+
+private:
+    void Compact();
+
+    std::vector<engine::Handle<IUpdatable>> m_updatables;
+    int m_walks = 0;
+    bool m_holes = false;
+};
+
+}  // namespace game
