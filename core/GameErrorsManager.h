@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/Log.h"
+
+namespace game {
+
+// Severity of a log line, as the errors log records it.
+enum class LogType : int { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
+
+struct LogRecord {
+    LogRecord(LogType type, std::string message, std::string stackTrace)
+        : Type(type), Message(std::move(message)), StackTrace(std::move(stackTrace)) {}
+
+    LogType Type;
+    std::string Message;
+    std::string StackTrace;
+};
+
+// Collects every error the game logs on its main thread (the thread that built it), oldest
+// first, for the in-game errors viewer. Errors logged before it exists are not in the list.
+class GameErrorsManager {
+public:
+    GameErrorsManager();
+    ~GameErrorsManager();
+    GameErrorsManager(const GameErrorsManager&) = delete;
+    GameErrorsManager& operator=(const GameErrorsManager&) = delete;
+
+    // Keeps errors and exceptions; other types are ignored.
+    void OnLogMessage(const std::string& message, const std::string& stackTrace, LogType type);
+
+    const std::vector<LogRecord>& Records() const { return m_records; }
+    std::size_t Count() const { return m_records.size(); }
+    const LogRecord& At(std::size_t index) const { return m_records.at(index); }
+
+    static LogType ToLogType(engine::LogSeverity severity);
+
+private:
+    std::vector<LogRecord> m_records;
+    std::thread::id m_mainThread;
+    engine::Log::ListenerId m_listener = 0;
+};
+
+}  // namespace game

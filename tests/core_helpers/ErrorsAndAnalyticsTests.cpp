@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "core/Analytics.h"
+#include "core/GameErrorsManager.h"
+#include "engine/Json.h"
+#include "engine/Log.h"
+#include "engine/Storage.h"
+
+using namespace game;
+
+namespace {
+
+class QuietLog : public ::testing::Test {
+protected:
+    void SetUp() override { engine::Log::SetSinkEnabled(false); }
+    void TearDown() override { engine::Log::SetSinkEnabled(true); }
+};
+
+using GameErrorsManagerTest = QuietLog;
+
+TEST_F(GameErrorsManagerTest, KeepsErrorsOfTheMainThreadOnly) {
+    engine::Log::Error("before the manager");
+    GameErrorsManager errors;
+    engine::Log::Warning("a warning");
+    engine::Log::Info("a line");
+    engine::Log::Error("an error");
+    std::thread([] { engine::Log::Error("from a worker"); }).join();
+    ASSERT_EQ(errors.Count(), 1u);
+    EXPECT_EQ(errors.At(0).Type, LogType::Error);
+    EXPECT_EQ(errors.At(0).Message, "an error");
+    EXPECT_FALSE(errors.At(0).StackTrace.empty());
+
+    errors.OnLogMessage("boom", "at Frame()", LogType::Exception);
+    errors.OnLogMessage("assert", "", LogType::Assert);
+    ASSERT_EQ(errors.Count(), 2u);
+    EXPECT_EQ(errors.At(1).Type, LogType::Exception);
+    EXPECT_EQ(errors.At(1).StackTrace, "at Frame()");
+}
+
+TEST_F(GameErrorsManagerTest, StopsListeningWhenDestroyed) {
+    { GameErrorsManager errors; }
+    engine::Log::Error("after the manager");  // Must not reach the destroyed list.
+}
+
+// A client whose check completes when the test says so, on a thread of its own.
+class FakeClient : public engine::IAnalyticsClient {
+public:
+    ~FakeClient() override { Finish(); }
+    void CheckAndFixDependenciesAsync(
+        std::function<void(engine::AnalyticsDependencyStatus)> done) override {
+        m_done = std::move(done);
+    }
+    void Complete(engine::AnalyticsDependencyStatus status) {
+        m_thread = std::thread([this, status] { m_done(status); });
+        Finish();
+    }
+    void SetCollectionEnabled(bool enabled) override { collecting = enabled; }
+    void LogEvent(std::string_view name, const std::vector<engine::AnalyticsParameter>&) override {
+        events.emplace_back(name);
+    }
+
+    std::atomic<bool> collecting{false};
+    std::vector<std::string> events;
+
+private:
+    void Finish() {
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+    }
+    std::function<void(engine::AnalyticsDependencyStatus)> m_done;
+    std::thread m_thread;
+};
+
+class AnalyticsTest : public ::testing::Test {
+protected:
+    void TearDown() override { AnalyticsManager::Instance().SetClient(nullptr); }
+    std::shared_ptr<FakeClient> client = std::make_shared<FakeClient>();
+    AnalyticsManager& manager = AnalyticsManager::Instance();
+};
+
+TEST_F(AnalyticsTest, EventsBeforeTheCheckCompletesAreDropped) {
+    manager.SetClient(client);
+    manager.Initialize();
+    manager.LogEvent("PlaceItem", {{"item_name", std::string("chair")}});
+    client->Complete(engine::AnalyticsDependencyStatus::Available);
+    manager.LogEvent("PlaceItem", {{"item_name", std::string("sofa")}});
+    EXPECT_TRUE(client->collecting);
+    EXPECT_EQ(client->events, (std::vector<std::string>{"PlaceItem"}));
+}
+
+TEST_F(AnalyticsTest, UnavailableClientGetsNoEvents) {
+    manager.SetClient(client);
+    manager.Initialize();
+    client->Complete(engine::AnalyticsDependencyStatus::Unavailable);
+    manager.LogEvent("PlaceItem", {});
+    EXPECT_FALSE(AnalyticsManager::IsEnabled());
+    EXPECT_FALSE(client->collecting);
+    EXPECT_TRUE(client->events.empty());
+}
+
+TEST_F(AnalyticsTest, FileClientWritesOneJsonLinePerEventAfterItsCheck) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("analytics-test-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    auto fileClient = std::make_shared<engine::FileAnalyticsClient>(folder / "private");
+    manager.SetClient(fileClient);
+    manager.Initialize();
+    for (int i = 0; i < 500 && !AnalyticsManager::IsEnabled(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(AnalyticsManager::IsEnabled());
+    manager.LogEvent("PlaceItem", {{"item_name", std::string("chair \"x\"\n")}, {"count", 2.0}});
+    manager.LogEvent("Second", {});
+
+    std::ifstream in(fileClient->File());
+    std::string first;
+    std::string second;
+    std::getline(in, first);
+    std::getline(in, second);
+    const engine::Json line = engine::Json::parse(first);
+    EXPECT_EQ(line["event"], "PlaceItem");
+    EXPECT_EQ(line["parameters"]["item_name"], "chair \"x\"\n");
+    EXPECT_EQ(line["parameters"]["count"], 2.0);
+    EXPECT_EQ(engine::Json::parse(second)["event"], "Second");
+    EXPECT_EQ(fileClient->File().filename(), "analytics.jsonl");
+    manager.SetClient(nullptr);
+    fileClient.reset();
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace

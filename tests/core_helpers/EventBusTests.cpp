@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/EventMessages.h"
+#include "core/GameEvents.h"
+#include "engine/Log.h"
+
+using namespace game;
+
+namespace {
+
+// A listener of all three kinds that writes its tag into a shared journal and then runs an
+// optional action.
+class Listener : public engine::Trackable,
+                 public IGameEventListener,
+                 public IUiEventListener,
+                 public IBroadcastListener {
+public:
+    Listener(std::vector<std::string>& journal, std::string tag)
+        : m_journal(journal), m_tag(std::move(tag)) {}
+
+    std::function<void()> action;
+    const GameEventMessage* lastGame = nullptr;
+
+    void OnGameEvent(const GameEventMessage& message) override {
+        lastGame = &message;
+        Note();
+    }
+    void OnUiEvent(const UiEventMessage&) override { Note(); }
+    void OnBroadcast(IEventBroadcaster*, std::string_view, const EventPayload&) override { Note(); }
+    // A destroyed component: its handles read empty while its memory still exists.
+    void Kill() { MarkDead(); }
+
+private:
+    void Note() {
+        m_journal.push_back(m_tag);
+        if (action) {
+            action();
+        }
+    }
+    std::vector<std::string>& m_journal;
+    std::string m_tag;
+};
+
+class EventBusTest : public ::testing::Test {
+protected:
+    Listener& Make(const std::string& tag) {
+        listeners.push_back(std::make_unique<Listener>(journal, tag));
+        return *listeners.back();
+    }
+    void Subscribe(std::initializer_list<Listener*> list) {
+        for (Listener* listener : list) {
+            bus.Subscribe(kChannel, listener);
+        }
+    }
+    void Dispatch() { bus.Dispatch(kChannel, GameEventMessage(kChannel, "SaveGameSync")); }
+
+    static constexpr GameEventChannel kChannel = GameEventChannel::SaveGame;
+    std::vector<std::string> journal;
+    std::vector<std::unique_ptr<Listener>> listeners;
+    GameEventsManager bus;
+};
+
+using Strings = std::vector<std::string>;
+
+TEST_F(EventBusTest, CallsLastSubscribedFirstAndIgnoresDoubleSubscription) {
+    Listener& a = Make("A");
+    Listener& b = Make("B");
+    Listener& c = Make("C");
+    Subscribe({&a, &b, &c, &a});
+    Dispatch();
+    EXPECT_EQ(journal, (Strings{"C", "B", "A"}));
+    EXPECT_EQ(bus.SlotCount(kChannel), 3u);
+}
+
+TEST_F(EventBusTest, DispatchWithoutListenersCreatesNoList) {
+    Dispatch();
+    bus.Unsubscribe(kChannel, nullptr);
+    EXPECT_FALSE(bus.HasList(kChannel));
+}
+
+TEST_F(EventBusTest, ListenerUnsubscribingItselfIsCalledOnceAndItsSlotGoesAtTheNextDispatch) {
+    Listener& a = Make("A");
+    Listener& b = Make("B");
+    Subscribe({&a, &b});
+    b.action = [&] { bus.Unsubscribe(kChannel, &b); };
+    Dispatch();
+    EXPECT_EQ(bus.SlotCount(kChannel), 2u);
+    Dispatch();
+    EXPECT_EQ(journal, (Strings{"B", "A", "A"}));
+    EXPECT_EQ(bus.SlotCount(kChannel), 1u);
+}
+
+TEST_F(EventBusTest, ListenerUnsubscribedBeforeItsTurnIsNotCalled) {
+    Listener& a = Make("A");
+    Listener& b = Make("B");
+    Subscribe({&a, &b});
+    b.action = [&] { bus.Unsubscribe(kChannel, &a); };
+    Dispatch();
+    EXPECT_EQ(journal, (Strings{"B"}));
+}
+
+TEST_F(EventBusTest, ListenerSubscribedDuringDispatchWaitsForTheNextOne) {
+    Listener& a = Make("A");
+    Listener& late = Make("L");
+    Subscribe({&a});
+    a.action = [&] { bus.Subscribe(kChannel, &late); };
+    Dispatch();
+    EXPECT_EQ(journal, (Strings{"A"}));
+    a.action = nullptr;
+    Dispatch();
+    EXPECT_EQ(journal, (Strings{"A", "L", "A"}));
+}
+
+TEST_F(EventBusTest, ResubscribingMovesTheListenerToTheEnd) {
+    Listener& a = Make("A");
+    Listener& b = Make("B");
+    Subscribe({&a, &b});
+    bus.Unsubscribe(kChannel, &a);
+    bus.Subscribe(kChannel, &a);
+    Dispatch();
+    EXPECT_EQ(journal, (Strings{"A", "B"}));
+    EXPECT_EQ(bus.SlotCount(kChannel), 2u);
+}
+
+TEST_F(EventBusTest, DestroyedListenerIsSkippedAndDroppedOnTheGameBus) {
+    Listener& a = Make("A");
+    Listener& b = Make("B");
+    Subscribe({&a, &b});
+    b.Kill();
+    Dispatch();
+    EXPECT_EQ(journal, (Strings{"A"}));
+    EXPECT_EQ(bus.SlotCount(kChannel), 1u);
+
+    listeners.front().reset();  // Freed outright.
+    Dispatch();
+    EXPECT_EQ(journal, (Strings{"A"}));
+    EXPECT_EQ(bus.SlotCount(kChannel), 0u);
+}
+
+TEST_F(EventBusTest, DestroyedListenerIsNotCalledOnTheUiBusEither) {
+    UiEventsManager ui;
+    Listener& a = Make("A");
+    Listener& b = Make("B");
+    ui.Subscribe(UiEventType::UiButtonClicked, &a);
+    ui.Subscribe(UiEventType::UiButtonClicked, &b);
+    b.Kill();
+    ui.Dispatch(UiEventType::UiButtonClicked,
+                UiEventMessage(UiEventType::UiButtonClicked, "JumpButtonClicked"));
+    EXPECT_EQ(journal, (Strings{"A"}));
+    EXPECT_EQ(ui.SlotCount(UiEventType::UiButtonClicked), 1u);
+}
+
+// A nested dispatch on the same channel that could prune slots below the outer walk's position
+// (here: the outer walk's next listeners were unsubscribed) must neither skip, repeat nor run
+// past the end of the list.
+TEST_F(EventBusTest, NestedDispatchOnTheSameChannelKeepsTheOuterWalkInBounds) {
+    Listener& a = Make("A");
+    Listener& b = Make("B");
+    Listener& c = Make("C");
+    Listener& d = Make("D");
+    Subscribe({&a, &b, &c, &d});
+    int depth = 0;
+    d.action = [&] {
+        if (depth++ == 0) {
+            bus.Unsubscribe(kChannel, &b);
+            bus.Unsubscribe(kChannel, &c);
+            Dispatch();
+        }
+    };
+    Dispatch();
+    EXPECT_EQ(journal, (Strings{"D", "D", "A", "A"}));
+    EXPECT_EQ(bus.SlotCount(kChannel), 2u);
+}
+
+TEST_F(EventBusTest, ListenerDestroyingLaterListenersDuringDispatch) {
+    Listener& a = Make("A");
+    Listener& b = Make("B");
+    Listener& c = Make("C");
+    Subscribe({&a, &b, &c});
+    c.action = [&] {
+        listeners[0].reset();
+        listeners[1].reset();
+    };
+    Dispatch();
+    EXPECT_EQ(journal, (Strings{"C"}));
+    EXPECT_EQ(bus.SlotCount(kChannel), 1u);
+}
+
+TEST_F(EventBusTest, UntrackableListenerIsRefusedWithAnError) {
+    struct Plain : IGameEventListener {
+        void OnGameEvent(const GameEventMessage&) override {}
+    } plain;
+    std::vector<std::string> errors;
+    engine::Log::SetSinkEnabled(false);
+    const auto id = engine::Log::AddListener([&](const engine::LogMessage& m) {
+        if (m.severity == engine::LogSeverity::Error) {
+            errors.push_back(m.message);
+        }
+    });
+    bus.Subscribe(kChannel, &plain);
+    engine::Log::RemoveListener(id);
+    engine::Log::SetSinkEnabled(true);
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(bus.SlotCount(kChannel), 0u);
+}
+
+TEST_F(EventBusTest, PruneAllTakesOutEmptyAndDestroyedSlots) {
+    Listener& a = Make("A");
+    Listener& b = Make("B");
+    Listener& c = Make("C");
+    Subscribe({&a, &b, &c});
+    bus.Unsubscribe(kChannel, &a);
+    b.Kill();
+    bus.PruneAll();
+    EXPECT_EQ(bus.SlotCount(kChannel), 1u);
+}
+
+TEST_F(EventBusTest, TypedMessageWithoutNameReachesEveryListenerButMatchesNoName) {
+    Listener& a = Make("A");
+    bus.Subscribe(GameEventChannel::FurnitureUpdateEvents, &a);
+    bool typed = false;
+    bool named = true;
+    a.action = [&] {
+        typed = dynamic_cast<const FurnitureUpdateMessage*>(a.lastGame) != nullptr;
+        named = a.lastGame->MessageName.has_value() || a.lastGame->Is("");
+    };
+    const FurnitureUpdateMessage message(nullptr, FurnitureUpdateType::Moved);
+    bus.Dispatch(GameEventChannel::FurnitureUpdateEvents, message);
+    EXPECT_EQ(journal, (Strings{"A"}));
+    EXPECT_TRUE(typed);
+    EXPECT_FALSE(named);
+    EXPECT_EQ(message.MessageType, GameEventChannel::FurnitureUpdateEvents);
+}
+
+TEST(EventMessagesTest, TypedMessagesCarryTheirChannelsAndNames) {
+    EXPECT_EQ(MoveItemHolderSlotMessage().MessageType, GameEventChannel::InventoryEvents);
+    EXPECT_TRUE(MoveItemHolderSlotMessage().Is("MoveItemHolderSlot"));
+    EXPECT_EQ(SurfacePlacingUpdateMessage().MessageType,
+              GameEventChannel::SurfacePlacingUpdateEvents);
+    EXPECT_EQ(static_cast<int>(SurfacePlacingUpdateType::Updated), 3);
+    const UiButtonPressedMessage pressed("UseButtonPressed", true);
+    EXPECT_EQ(pressed.MessageType, UiEventType::UiButtonPressed);
+    EXPECT_TRUE(pressed.Is("UseButtonPressed"));
+    EXPECT_TRUE(pressed.Pressed);
+    EXPECT_FALSE(ShowUiViewMessage("PlayerPdaPanel").MessageName.has_value());
+    EXPECT_EQ(static_cast<int>(GameEventChannel::LightingEvents), 17);
+    EXPECT_EQ(static_cast<int>(UiEventType::UiTouchWidgetDrag), 11);
+}
+
+TEST(EventPayloadTest, ReadsOnlyTheStoredType) {
+    const GameEventMessage message(GameEventChannel::MoneyEvents, "money_changed", 250);
+    ASSERT_NE(EventPayloadAs<int>(message.CustomData), nullptr);
+    EXPECT_EQ(*EventPayloadAs<int>(message.CustomData), 250);
+    EXPECT_EQ(EventPayloadAs<float>(message.CustomData), nullptr);
+}
+
+class BroadcasterTest : public EventBusTest {
+protected:
+    ModelViewEventBroadcaster broadcaster;
+};
+
+TEST_F(BroadcasterTest, BroadcastsLastFirstWithItselfAsDefaultSender) {
+    Listener& a = Make("A");
+    Listener& b = Make("B");
+    broadcaster.AddListener(&a);
+    broadcaster.AddListener(&b);
+    broadcaster.AddListener(&a);
+    broadcaster.Broadcast("TaskChanged", {});
+    EXPECT_EQ(journal, (Strings{"B", "A"}));
+
+    struct SenderProbe : engine::Trackable, IBroadcastListener {
+        IEventBroadcaster* sender = nullptr;
+        void OnBroadcast(IEventBroadcaster* from, std::string_view, const EventPayload&) override {
+            sender = from;
+        }
+    } probe;
+    broadcaster.AddListener(&probe);
+    broadcaster.Broadcast("on_manual_update", 0.016f);
+    EXPECT_EQ(probe.sender, &broadcaster);
+}
+
+// Removing listeners during a broadcast must not shift the slots the broadcast still has to
+// visit, nor leave it indexing past the end.
+TEST_F(BroadcasterTest, RemovalDuringBroadcastKeepsTheWalkInBounds) {
+    Listener& a = Make("A");
+    Listener& b = Make("B");
+    Listener& c = Make("C");
+    broadcaster.AddListener(&a);
+    broadcaster.AddListener(&b);
+    broadcaster.AddListener(&c);
+    c.action = [&] {
+        broadcaster.RemoveListener(&c);
+        broadcaster.RemoveListener(&a);
+    };
+    broadcaster.Broadcast("OnItemChange", {});
+    EXPECT_EQ(journal, (Strings{"C", "B"}));
+    broadcaster.Broadcast("OnItemChange", {});
+    EXPECT_EQ(journal, (Strings{"C", "B", "B"}));
+    EXPECT_EQ(broadcaster.SlotCount(), 1u);
+}
+
+}  // namespace
