@@ -1,0 +1,178 @@
+#include "core/MoneyWallet.h"
+
+#include <fstream>
+#include <limits>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "SaveRuntimeFixture.h"
+
+namespace game {
+namespace {
+
+class FakeDialogs : public engine::Trackable, public IDialogOpener {
+public:
+    void ShowDialog(std::string_view viewName, const ViewParameters& parameters) override {
+        names.emplace_back(viewName);
+        last = parameters;
+    }
+    std::vector<std::string> names;
+    ViewParameters last;
+};
+
+// Collects the totals announced as "money_changed".
+class MoneyListener : public engine::Trackable, public IGameEventListener {
+public:
+    MoneyListener() {
+        GameEventsManager::Instance().Subscribe(GameEventChannel::MoneyEvents, this);
+    }
+    ~MoneyListener() override {
+        GameEventsManager::Instance().Unsubscribe(GameEventChannel::MoneyEvents, this);
+    }
+    void OnGameEvent(const GameEventMessage& message) override {
+        if (message.Is("money_changed")) {
+            totals.push_back(*EventPayloadAs<int>(message.CustomData));
+        }
+    }
+    std::vector<int> totals;
+};
+
+class MoneyWalletTest : public testing::SaveRuntimeTest {
+protected:
+    MoneyWalletTest() { MoneyWallet::SetDialogOpener(&m_dialogs); }
+    ~MoneyWalletTest() override { MoneyWallet::SetDialogOpener(nullptr); }
+
+    // Stores both parts as a previous run would have left them.
+    void StoreParts(const std::string& earned, const std::string& purchased) {
+        ASSERT_TRUE(
+            Store().SaveSync(Secrets().walletEarnedKey, earned, Secrets().walletEarnedPassword));
+        ASSERT_TRUE(Store().SaveSync(Secrets().walletPurchasedKey, purchased,
+                                     Secrets().walletPurchasedPassword));
+    }
+    std::optional<std::string> StoredEarned() {
+        return Record(Secrets().walletEarnedKey, Secrets().walletEarnedPassword);
+    }
+    static const GameSecrets& Secrets() { return GameSecrets::Current(); }
+
+    FakeDialogs m_dialogs;
+    MoneyListener m_listener;
+};
+
+struct SpendCase {
+    int earned;
+    int purchased;
+    int price;
+    bool showDialog;
+    bool paid;
+    int earnedAfter;
+    int purchasedAfter;
+    std::vector<int> announced;
+    bool dialog;
+};
+
+class MoneyWalletSpendTest : public MoneyWalletTest,
+                             public ::testing::WithParamInterface<SpendCase> {};
+
+TEST_P(MoneyWalletSpendTest, SpendsEarnedFirstThenPurchased) {
+    const SpendCase& c = GetParam();
+    StoreParts(std::to_string(c.earned), std::to_string(c.purchased));
+    MoneyWallet& wallet = MoneyWallet::Instance();
+    EXPECT_EQ(wallet.GetTotal(), c.earned + c.purchased);
+
+    EXPECT_EQ(wallet.TrySpend(c.price, c.showDialog), c.paid);
+    EXPECT_EQ(wallet.GetEarned(), c.earnedAfter);
+    EXPECT_EQ(wallet.GetPurchased(), c.purchasedAfter);
+    EXPECT_EQ(m_listener.totals, c.announced);
+    EXPECT_EQ(wallet.PendingChange(), c.paid ? c.price : 0);
+    ASSERT_EQ(m_dialogs.names.size(), c.dialog ? 1u : 0u);
+    if (c.dialog) {
+        EXPECT_EQ(m_dialogs.names[0], "WarningDialogView");
+        EXPECT_EQ(std::any_cast<std::string>(m_dialogs.last.at("text")), "ui-not_enough_money");
+        EXPECT_EQ(std::any_cast<std::string>(m_dialogs.last.at("title")), "ui-warning");
+        EXPECT_EQ(std::any_cast<int>(m_dialogs.last.at("depth")), 5002);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MoneyWalletSpendTest,
+    ::testing::Values(SpendCase{1000, 0, 300, true, true, 700, 0, {700}, false},
+                      SpendCase{100, 500, 300, false, true, 0, 300, {400, 300}, false},
+                      SpendCase{300, 0, 301, true, false, 300, 0, {}, true},
+                      SpendCase{300, 0, 301, false, false, 300, 0, {}, false},
+                      SpendCase{300, 0, -5, true, false, 300, 0, {}, false},
+                      SpendCase{300, 0, 0, true, true, 300, 0, {300}, false},
+                      SpendCase{0, 300, 300, true, true, 0, 0, {0, 0}, false}));
+
+TEST_F(MoneyWalletTest, SavesOnceMoreThanSevenHundredHasMoved) {
+    MoneyWallet& wallet = MoneyWallet::Instance();
+    wallet.SetEarned(wallet.GetEarned() + 700, 700);
+    Settle();
+    EXPECT_FALSE(Exists(Secrets().walletEarnedKey));
+    wallet.SetEarned(wallet.GetEarned() + 1, 1);
+    EXPECT_EQ(wallet.PendingChange(), 0);
+    Settle();
+    EXPECT_EQ(StoredEarned(), "701");
+    EXPECT_EQ(Record(Secrets().walletPurchasedKey, Secrets().walletPurchasedPassword), "0");
+
+    MoneyWallet::ResetInstance();
+    EXPECT_EQ(MoneyWallet::Instance().GetTotal(), 701);
+}
+
+TEST_F(MoneyWalletTest, FlushWritesOnlyAfterAChange) {
+    MoneyWallet& wallet = MoneyWallet::Instance();
+    wallet.Flush(true);
+    Settle();
+    EXPECT_FALSE(Exists(Secrets().walletEarnedKey));
+    wallet.SetEarned(-40, -40);
+    wallet.Flush(true);
+    Settle();
+    EXPECT_EQ(StoredEarned(), "-40");
+}
+
+TEST_F(MoneyWalletTest, FailedWriteLeavesTheWalletToBeSavedAgain) {
+    MoneyWallet& wallet = MoneyWallet::Instance();
+    wallet.SetEarned(50, 50);
+    engine::WriteFaults::afterOpen = [](const std::filesystem::path&) { return false; };
+    wallet.Flush(false);
+    Settle();
+    EXPECT_GT(wallet.PendingChange(), 0);
+    engine::WriteFaults::afterOpen = nullptr;
+    wallet.Flush(false);
+    Settle();
+    EXPECT_EQ(StoredEarned(), "50");
+}
+
+TEST_F(MoneyWalletTest, DamagedRecordReadsAsZero) {
+    for (const std::string damaged : {"12abc", "", "99999999999", "not a number"}) {
+        StoreParts(damaged, "5");
+        MoneyWallet::ResetInstance();
+        MoneyWallet& wallet = MoneyWallet::Instance();
+        EXPECT_EQ(wallet.GetEarned(), 0) << damaged;
+        EXPECT_EQ(wallet.GetTotal(), 5) << damaged;
+    }
+    // A file that is not a record at all.
+    std::ofstream(Store().GetFilePath(Secrets().walletEarnedKey), std::ios::binary) << "\x7F";
+    m_log.Clear();
+    MoneyWallet::ResetInstance();
+    EXPECT_EQ(MoneyWallet::Instance().GetEarned(), 0);
+    EXPECT_FALSE(m_log.Messages().empty());
+}
+
+TEST_F(MoneyWalletTest, SumsClampInsteadOfWrapping) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    MoneyWallet& wallet = MoneyWallet::Instance();
+    wallet.SetEarned(static_cast<std::int64_t>(kMax) + 500, 500);
+    EXPECT_EQ(wallet.GetEarned(), kMax);
+    wallet.SetPurchased(kMax, kMax);
+    EXPECT_EQ(wallet.GetTotal(), kMax);
+    EXPECT_EQ(m_listener.totals.back(), kMax);
+    EXPECT_TRUE(wallet.TrySpend(static_cast<std::int64_t>(kMax) + 10, false));
+    EXPECT_EQ(wallet.GetEarned(), 0);
+    EXPECT_EQ(wallet.GetPurchased(), kMax - 10);
+    wallet.SetEarned(std::numeric_limits<int>::min(), std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(wallet.PendingChange(), 0);  // Saved at once: the change was huge.
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,262 @@
+#include "core/SaveLoadManager.h"
+
+#include <gtest/gtest.h>
+
+#include "SaveRuntimeFixture.h"
+
+namespace game {
+namespace {
+
+// A record owner: its text, its dirty flag, and how often it was serialised.
+template <class Interface>
+class FakeRecord : public engine::Trackable, public Interface {
+public:
+    FakeRecord(std::string key, std::string text, bool dirty = true)
+        : m_key(std::move(key)), m_text(std::move(text)), m_dirty(dirty) {}
+
+    std::string SaveKey() const override { return m_key; }
+    std::string Serialize() override {
+        ++serialized;
+        return m_text;
+    }
+    bool IsDirty() const override { return m_dirty; }
+    void SetDirty(bool dirty) override { m_dirty = dirty; }
+
+    void Change(std::string text) {
+        m_text = std::move(text);
+        m_dirty = true;
+    }
+
+    int serialized = 0;
+
+private:
+    std::string m_key;
+    std::string m_text;
+    bool m_dirty;
+};
+
+using CommonRecord = FakeRecord<ISaveableComponent>;
+using SceneRecord = FakeRecord<ISaveableSceneComponent>;
+
+class FakeLocations : public engine::Trackable, public ISaveLocations {
+public:
+    std::optional<std::string> CurrentLocationName() const override { return current; }
+    std::vector<std::string> LocationKeys() const override { return keys; }
+
+    std::optional<std::string> current = "Town";
+    std::vector<std::string> keys{"Town", "Farm"};
+};
+
+class SaveLoadManagerTest : public testing::SaveRuntimeTest {
+protected:
+    SaveLoadManagerTest() {
+        m_manager = m_runtime.CreateObject("SaveLoadManager")->AddComponent<SaveLoadManager>();
+        m_manager->Init();
+        Scene().SetLocations(&m_locations);
+        Common().Register(&m_player);
+        Scene().Register(&m_house);
+    }
+
+    CommonComponentSaver& Common() { return m_manager->GetCommonComponentSaver(); }
+    SceneComponentSaver& Scene() { return m_manager->GetSceneComponentSaver(); }
+    static void Send(const char* name) {
+        GameEventsManager::Instance().Dispatch(GameEventChannel::SaveGame,
+                                               GameEventMessage(GameEventChannel::SaveGame, name));
+    }
+
+    SaveLoadManager* m_manager = nullptr;
+    FakeLocations m_locations;
+    CommonRecord m_player{"player", "{\"p\":1}"};
+    SceneRecord m_house{"house_manager", "{\"h\":1}"};
+};
+
+TEST_F(SaveLoadManagerTest, SaveGameSyncWritesDirtyRecordsOnce) {
+    CommonRecord clean{"realty_controller", "{}", false};
+    Common().Register(&clean);
+    EXPECT_EQ(SaveLoadManager::Instance(), m_manager);
+
+    Send("SaveGameSync");
+    EXPECT_EQ(Record("common_component_player"), "{\"p\":1}");
+    EXPECT_EQ(Record("Town_house_manager"), "{\"h\":1}");
+    EXPECT_FALSE(m_player.IsDirty());
+    EXPECT_FALSE(Exists("common_component_realty_controller"));
+    EXPECT_EQ(Common().Load(clean), "");
+
+    Send("SaveGameSync");
+    EXPECT_EQ(m_player.serialized, 1);
+    EXPECT_EQ(clean.serialized, 0);
+    GameEventsManager::Instance().Dispatch(
+        GameEventChannel::HouseEvents,
+        GameEventMessage(GameEventChannel::SaveGame, "SaveGameSync"));
+    EXPECT_EQ(m_player.serialized, 1);  // Other channels are not for the save system.
+}
+
+TEST_F(SaveLoadManagerTest, AutosaveRunsEveryThirtySecondsOfScaledTime) {
+    Send("EnableAutoSave");
+    EXPECT_TRUE(m_manager->IsAutoSaveRunning());
+    Settle();
+    EXPECT_EQ(Record("common_component_player"), "{\"p\":1}");
+
+    m_player.Change("{\"p\":2}");
+    m_runtime.SetTimeScale(2.0f);
+    m_runtime.Step(14.0f);  // 28 seconds of game time.
+    Settle();
+    EXPECT_EQ(Record("common_component_player"), "{\"p\":1}");
+    m_runtime.Step(1.5f);  // 31.
+    Settle();
+    EXPECT_EQ(Record("common_component_player"), "{\"p\":2}");
+    EXPECT_EQ(m_player.serialized, 2);
+
+    // A second enable saves again at once.
+    m_player.Change("{\"p\":3}");
+    Send("EnableAutoSave");
+    Settle();
+    EXPECT_EQ(Record("common_component_player"), "{\"p\":3}");
+}
+
+TEST_F(SaveLoadManagerTest, DisableAutoSaveStopsAndCancelsQueuedWrites) {
+    Send("EnableAutoSave");  // Writes {"p":1} on a worker.
+    m_player.Change("{\"p\":2}");
+    m_manager->SaveAllAsync();  // Queued behind it.
+    EXPECT_EQ(Store().QueuedCount("common_component_player"), 1u);
+
+    Send("DisableAutoSave");
+    EXPECT_FALSE(m_manager->IsAutoSaveRunning());
+    EXPECT_EQ(Store().QueuedCount("common_component_player"), 0u);
+    // The dropped text never reached the file, so the record is still to be saved...
+    EXPECT_TRUE(m_player.IsDirty());
+    Settle();
+    EXPECT_EQ(Record("common_component_player"), "{\"p\":1}");
+    // ...and the level end's synchronous save writes it.
+    Send("SaveGameSync");
+    EXPECT_EQ(Record("common_component_player"), "{\"p\":2}");
+
+    const int serialized = m_player.serialized;
+    m_player.Change("{\"p\":3}");
+    m_runtime.Step(100.0f);
+    Settle();
+    EXPECT_EQ(m_player.serialized, serialized);
+}
+
+TEST_F(SaveLoadManagerTest, FailedSyncWriteStopsThePassAndKeepsRecordsDirty) {
+    CommonRecord work{"work_controller", "{\"w\":1}"};
+    CommonRecord quest{"quest_manager", "{\"q\":1}"};
+    Common().Register(&work);
+    Common().Register(&quest);
+    engine::WriteFaults::afterOpen = [](const std::filesystem::path& temp) {
+        return temp.filename().string().find("work_controller") == std::string::npos;
+    };
+    EXPECT_FALSE(Common().SaveAll(true));
+    EXPECT_FALSE(m_player.IsDirty());
+    EXPECT_TRUE(work.IsDirty());
+    EXPECT_TRUE(quest.IsDirty());
+    EXPECT_EQ(quest.serialized, 0);
+    EXPECT_TRUE(m_log.Contains("Can't write to file!"));
+
+    engine::WriteFaults::afterOpen = nullptr;
+    EXPECT_TRUE(Common().SaveAll(true));
+    EXPECT_EQ(Record("common_component_work_controller"), "{\"w\":1}");
+    EXPECT_EQ(Record("common_component_quest_manager"), "{\"q\":1}");
+}
+
+TEST_F(SaveLoadManagerTest, FailedQueuedWriteKeepsTheOldFileAndRetries) {
+    Send("SaveGameSync");
+    m_player.Change("{\"p\":2}");
+    engine::WriteFaults::afterOpen = [](const std::filesystem::path&) { return false; };
+    m_manager->SaveAllAsync();
+    EXPECT_FALSE(m_player.IsDirty());
+    Settle();
+    EXPECT_TRUE(m_player.IsDirty());
+    EXPECT_EQ(Record("common_component_player"), "{\"p\":1}");
+
+    engine::WriteFaults::afterOpen = nullptr;
+    m_manager->SaveAllAsync();
+    Settle();
+    EXPECT_EQ(Record("common_component_player"), "{\"p\":2}");
+}
+
+TEST_F(SaveLoadManagerTest, RegistrationErrorsAndGoneComponents) {
+    Common().Register(&m_player);
+    Scene().Register(&m_house);
+    EXPECT_TRUE(m_log.Contains("Component already exists in list"));
+    EXPECT_TRUE(m_log.Contains("Scene Component already exists in list"));
+    CommonRecord stranger{"pets_controller", "{}"};
+    Common().Unregister(&stranger);
+    EXPECT_TRUE(m_log.Contains("Component NOT exists in list. Cant remove it!"));
+    EXPECT_EQ(Common().Count(), 1u);
+
+    {
+        CommonRecord shortLived{"time_controller", "{}"};
+        Common().Register(&shortLived);
+    }
+    m_log.Clear();
+    EXPECT_TRUE(Common().SaveAll(true));
+    EXPECT_TRUE(m_log.Contains("componentToSave is NULL"));
+    EXPECT_EQ(Record("common_component_player"), "{\"p\":1}");
+}
+
+TEST_F(SaveLoadManagerTest, SceneRecordsFollowTheCurrentLocation) {
+    m_locations.current = "Farm";
+    Send("SaveGameSync");
+    EXPECT_EQ(Record("Farm_house_manager"), "{\"h\":1}");
+    EXPECT_EQ(Scene().Load(m_house), "{\"h\":1}");
+    m_locations.current = "Town";
+    EXPECT_EQ(Scene().Load(m_house), "");
+
+    m_locations.current.reset();
+    m_house.Change("{\"h\":2}");
+    EXPECT_FALSE(Scene().SaveAll(true));
+    EXPECT_TRUE(m_house.IsDirty());
+    EXPECT_TRUE(m_log.Contains("No current location"));
+
+    // A location name that is not a plain file name is refused.
+    m_locations.current = "../Farm";
+    EXPECT_FALSE(Scene().SaveAll(true));
+    EXPECT_TRUE(m_log.Contains("Refused save record key"));
+    EXPECT_TRUE(m_house.IsDirty());
+}
+
+TEST_F(SaveLoadManagerTest, DeletesCoverTheFixedKeys) {
+    for (const std::string location : {"Town", "Farm"}) {
+        for (std::string_view key : SceneComponentSaver::kKeys) {
+            ASSERT_TRUE(Store().SaveSync(location + "_" + std::string(key), "{}", "pw"));
+        }
+    }
+    for (std::string_view key : CommonComponentSaver::kKeys) {
+        ASSERT_TRUE(Store().SaveSync("common_component_" + std::string(key), "{}", "pw"));
+    }
+    m_log.Clear();
+
+    Scene().DeleteLocationSaves("Farm");
+    EXPECT_FALSE(Exists("Farm_grass_manager"));
+    EXPECT_TRUE(Exists("Town_grass_manager"));
+    Scene().DeleteInAllLocations(m_house);
+    EXPECT_FALSE(Exists("Town_house_manager"));
+    EXPECT_TRUE(Exists("Town_grass_manager"));
+
+    m_locations.keys.clear();
+    Scene().DeleteAll();
+    EXPECT_TRUE(Exists("Town_grass_manager"));
+    m_locations.keys = {"Town", "Farm"};
+    Scene().DeleteAll();
+    EXPECT_FALSE(Exists("Town_outside_space_manager"));
+
+    Common().Delete(m_player);
+    EXPECT_FALSE(Exists("common_component_player"));
+    EXPECT_TRUE(Exists("common_component_time_controller"));
+    Common().DeleteAll();
+    EXPECT_FALSE(Exists("common_component_time_controller"));
+    EXPECT_TRUE(m_log.Messages().empty());  // Records with no file are no error.
+}
+
+TEST_F(SaveLoadManagerTest, SaveGameSyncFlushesTheWallet) {
+    MoneyWallet::Instance().SetEarned(250, 250);
+    Send("SaveGameSync");
+    Settle();
+    const GameSecrets& secrets = GameSecrets::Current();
+    EXPECT_EQ(Record(secrets.walletEarnedKey, secrets.walletEarnedPassword), "250");
+    EXPECT_EQ(Record(secrets.walletPurchasedKey, secrets.walletPurchasedPassword), "0");
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,256 @@
+#include "core/SecureFileStorage.h"
+
+#include <array>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+
+#include "SaveTestSupport.h"
+#include "engine/Storage.h"
+#include "engine/Workers.h"
+
+namespace game {
+namespace {
+
+const CipherConstants kConstants{"0123456789abcdef", "fedcba9876543210", 1000};
+constexpr const char* kPassword = "fourteen-chars";
+
+std::string ReadRaw(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteRaw(const std::filesystem::path& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+// Reads a record file with OpenSSL directly, as another program would.
+std::string DecodeIndependently(const std::string& file) {
+    std::size_t length = 0;
+    std::size_t at = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = static_cast<unsigned char>(file.at(at++));
+        length |= static_cast<std::size_t>(byte & 0x7F) << shift;
+        if ((byte & 0x80) == 0) {
+            break;
+        }
+    }
+    EXPECT_EQ(file.size(), at + length);
+    const std::string base64 = file.substr(at, length);
+    std::vector<unsigned char> cipher(base64.size());
+    int decoded =
+        EVP_DecodeBlock(cipher.data(), reinterpret_cast<const unsigned char*>(base64.data()),
+                        static_cast<int>(base64.size()));
+    decoded -= static_cast<int>(std::count(base64.end() - 2, base64.end(), '='));
+    EXPECT_EQ(decoded % 16, 0);
+
+    std::array<unsigned char, 16> key{};
+    const std::string password = kPassword;
+    PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
+                      reinterpret_cast<const unsigned char*>(kConstants.salt.data()), 16, 1000,
+                      EVP_sha1(), 16, key.data());
+    EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+    EVP_DecryptInit_ex(context, EVP_aes_128_cbc(), nullptr, key.data(),
+                       reinterpret_cast<const unsigned char*>(kConstants.initVector.data()));
+    EVP_CIPHER_CTX_set_padding(context, 0);
+    std::vector<unsigned char> plain(static_cast<std::size_t>(decoded) + 16);
+    int written = 0;
+    int last = 0;
+    EVP_DecryptUpdate(context, plain.data(), &written, cipher.data(), decoded);
+    EVP_DecryptFinal_ex(context, plain.data() + written, &last);
+    EVP_CIPHER_CTX_free(context);
+    std::string text(plain.begin(), plain.begin() + written + last);
+    while (!text.empty() && text.back() == '\0') {
+        text.pop_back();
+    }
+    return text;
+}
+
+class SecureFileStorageTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        engine::WriteFaults::afterOpen = nullptr;
+        m_workers.WaitIdle();
+    }
+
+    // Runs every background job and completion, as frames of the game would.
+    void Settle() {
+        while (m_workers.PendingCount() > 0) {
+            m_workers.WaitIdle();
+            m_workers.DrainCompletions();
+        }
+    }
+    // Queues a write that records how it ended.
+    void Queue(const std::string& key, const std::string& text) {
+        m_store.SaveAsync(key, text, kPassword, [this, text](SaveOutcome outcome) {
+            m_outcomes.push_back({text, outcome});
+        });
+    }
+    std::optional<std::string> Load(const std::string& key) {
+        return m_store.LoadSync(key, kPassword);
+    }
+    std::filesystem::path PathOf(const std::string& key) { return m_store.GetFilePath(key); }
+
+    testing::LogCapture m_log;
+    testing::TempFolder m_folder;
+    engine::WorkerPool m_workers{2};
+    SecureFileStorage m_store{m_folder.Path() / "pFiles", m_workers, kConstants};
+    std::vector<std::pair<std::string, SaveOutcome>> m_outcomes;
+};
+
+TEST_F(SecureFileStorageTest, FileDecodesWithPlainOpenSsl) {
+    const std::string text = "{\"house\":\"" + std::string(300, 'a') + "\",\"ü\":1}";
+    ASSERT_TRUE(m_store.SaveSync("player", text, kPassword));
+    EXPECT_EQ(PathOf("player"), m_folder.Path() / "pFiles" / "player.kgs");
+    EXPECT_EQ(DecodeIndependently(ReadRaw(PathOf("player"))), text);
+    EXPECT_EQ(Load("player"), text);
+}
+
+TEST_F(SecureFileStorageTest, EmptyTextIsOneZeroByteAndMissingRecordIsEmpty) {
+    EXPECT_EQ(Load("never_saved"), "");
+    EXPECT_FALSE(std::filesystem::exists(PathOf("never_saved")));
+    ASSERT_TRUE(m_store.SaveSync("empty", "", kPassword));
+    EXPECT_EQ(ReadRaw(PathOf("empty")), std::string(1, '\0'));
+    EXPECT_EQ(Load("empty"), "");
+}
+
+TEST_F(SecureFileStorageTest, QueuedSavesOfOneKeyLandInOrder) {
+    Queue("player", "first");
+    Queue("player", "second");
+    Queue("player", "third");
+    EXPECT_TRUE(m_store.IsBusy("player"));
+    EXPECT_EQ(m_store.QueuedCount("player"), 2u);
+    Settle();
+    const std::vector<std::pair<std::string, SaveOutcome>> expected{
+        {"first", SaveOutcome::Written},
+        {"second", SaveOutcome::Written},
+        {"third", SaveOutcome::Written}};
+    EXPECT_EQ(m_outcomes, expected);
+    EXPECT_EQ(Load("player"), "third");
+}
+
+TEST_F(SecureFileStorageTest, KeysAreWrittenIndependently) {
+    Queue("a", "text of a");
+    Queue("b", "text of b");
+    EXPECT_TRUE(m_store.IsBusy("a"));
+    EXPECT_TRUE(m_store.IsBusy("b"));
+    Settle();
+    EXPECT_EQ(Load("a"), "text of a");
+    EXPECT_EQ(Load("b"), "text of b");
+}
+
+TEST_F(SecureFileStorageTest, CancelDropsQueuedJobsButTheRunningOneWrites) {
+    m_store.Cancel("no_queue_yet");
+    Queue("player", "running");
+    Queue("player", "queued");
+    m_store.Cancel("player");
+    EXPECT_EQ(m_store.QueuedCount("player"), 0u);
+    Settle();
+    const std::vector<std::pair<std::string, SaveOutcome>> expected{
+        {"queued", SaveOutcome::Dropped}, {"running", SaveOutcome::Written}};
+    EXPECT_EQ(m_outcomes, expected);
+    EXPECT_EQ(Load("player"), "running");
+}
+
+TEST_F(SecureFileStorageTest, SyncWriteSupersedesRunningAndQueuedJobs) {
+    Queue("player", "old running");
+    Queue("player", "old queued");
+    ASSERT_TRUE(m_store.SaveSync("player", "newest", kPassword));
+    Settle();
+    EXPECT_EQ(Load("player"), "newest");
+    const std::vector<std::pair<std::string, SaveOutcome>> expected{
+        {"old queued", SaveOutcome::Superseded}, {"old running", SaveOutcome::Superseded}};
+    EXPECT_EQ(m_outcomes, expected);
+
+    // Jobs queued after the synchronous write are newer and still land.
+    Queue("player", "later");
+    Settle();
+    EXPECT_EQ(Load("player"), "later");
+}
+
+TEST_F(SecureFileStorageTest, DeleteKeepsARunningJobFromRecreatingTheFile) {
+    ASSERT_TRUE(m_store.SaveSync("quest_manager", "saved", kPassword));
+    Queue("quest_manager", "running");
+    Queue("quest_manager", "queued");
+    m_store.Delete("quest_manager");
+    Settle();
+    EXPECT_FALSE(std::filesystem::exists(PathOf("quest_manager")));
+    EXPECT_EQ(Load("quest_manager"), "");
+    m_store.Delete("quest_manager");  // No file: nothing happens.
+    EXPECT_TRUE(m_log.Messages().empty());
+}
+
+TEST_F(SecureFileStorageTest, FailedWriteKeepsTheOldFileAndTheQueueMoving) {
+    ASSERT_TRUE(m_store.SaveSync("player", "old", kPassword));
+    engine::WriteFaults::afterOpen = [](const std::filesystem::path&) { return false; };
+    EXPECT_FALSE(m_store.SaveSync("player", "lost", kPassword));
+    EXPECT_TRUE(m_log.Contains("Can't write to file!"));
+    EXPECT_EQ(Load("player"), "old");
+
+    Queue("player", "fails");
+    Queue("player", "after the failure");
+    m_workers.WaitIdle();
+    m_workers.DrainCompletions();  // The first job's write fails...
+    engine::WriteFaults::afterOpen = nullptr;
+    Settle();  // ...and the next one still runs.
+    const std::vector<std::pair<std::string, SaveOutcome>> expected{
+        {"fails", SaveOutcome::Failed}, {"after the failure", SaveOutcome::Written}};
+    EXPECT_EQ(m_outcomes, expected);
+    EXPECT_EQ(Load("player"), "after the failure");
+}
+
+TEST_F(SecureFileStorageTest, DamagedRecordsAreErrorsForTheCaller) {
+    const std::string good =
+        ReadRaw((m_store.SaveSync("good", "{\"a\":1}", kPassword), PathOf("good")));
+    const std::string cipher = good.substr(1);
+    const std::vector<std::string> damaged{
+        std::string(),                                    // no prefix at all
+        std::string("\x80\x80", 2),                       // prefix cut short
+        std::string("\xFF\xFF\xFF\xFF\x7F", 5),           // length beyond 32 bits
+        std::string("\x80\x80\x80\x80\x80\x01", 6),       // prefix longer than five bytes
+        std::string("\xFF\xFF\xFF\xFF\x07", 5) + cipher,  // 2 GB claimed, a few bytes there
+        static_cast<char>(cipher.size() + 1) + cipher,    // one byte short
+        std::string(1, '\x05') + "!!!!!",                 // not Base64
+        std::string(1, '\x04') + "QUJD",                  // not whole blocks
+    };
+    for (std::size_t i = 0; i < damaged.size(); ++i) {
+        WriteRaw(PathOf("damaged"), damaged[i]);
+        m_log.Clear();
+        EXPECT_FALSE(Load("damaged").has_value()) << "case " << i;
+        EXPECT_FALSE(m_log.Messages().empty()) << "case " << i;
+    }
+}
+
+TEST_F(SecureFileStorageTest, RefusesKeysThatAreNotPlainFileNames) {
+    for (const std::string key : {"", "..", "../escape", "a/b", "a\\b", "/tmp/abs", "a b",
+                                  "caf\xC3\xA9", "x..y", "new\nline"}) {
+        m_log.Clear();
+        EXPECT_FALSE(m_store.SaveSync(key, "text", kPassword)) << key;
+        EXPECT_FALSE(Load(key).has_value()) << key;
+        Queue(key, "text");
+        EXPECT_TRUE(m_store.GetFilePath(key).empty()) << key;
+        EXPECT_TRUE(m_log.Contains("Refused save record key")) << key;
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_folder.Path() / "escape.kgs"));
+    EXPECT_TRUE(std::all_of(m_outcomes.begin(), m_outcomes.end(),
+                            [](const auto& entry) { return entry.second == SaveOutcome::Failed; }));
+    EXPECT_TRUE(SecureFileStorage::IsValidKey("My-House_2.v1_house_manager"));
+}
+
+TEST_F(SecureFileStorageTest, LoadAsyncServesOneRequestAtATime) {
+    ASSERT_TRUE(m_store.SaveSync("player", "stored", kPassword));
+    std::vector<std::optional<std::string>> results;
+    auto collect = [&results](std::optional<std::string> text) { results.push_back(text); };
+    EXPECT_TRUE(m_store.LoadAsync("missing", kPassword, collect));
+    EXPECT_TRUE(m_store.LoadAsync("player", kPassword, collect));
+    EXPECT_FALSE(m_store.LoadAsync("player", kPassword, collect));
+    Settle();
+    const std::vector<std::optional<std::string>> expected{std::string(), std::string("stored")};
+    EXPECT_EQ(results, expected);
+}
+
+}  // namespace
+}  // namespace game
