@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "engine/Json.h"
+
+namespace engine {
+class Resources;
+}
+
+namespace game {
+
+// The twelve documents of the game-data archive.
+enum class GameDataFile : std::int32_t {
+    Paths = 0,
+    MoneyShop = 1,
+    GameSettingsPresets = 2,
+    ScenesData = 3,
+    SpritesData = 4,
+    Items = 5,
+    StartGameConfiguration = 6,
+    HousesData = 7,
+    WorkQuestsData = 8,
+    GameLocationsData = 9,
+    GameColorSchemes = 10,
+    PetsData = 11,
+};
+
+inline constexpr int kGameDataFileCount = 12;
+// The binary resource that holds the archive.
+inline constexpr const char* kDataArchiveResource = "data_ref";
+
+// Opens the protected game-data archive once and keeps every document as text.
+class ReferencesManager {
+public:
+    // Reads "data_ref" from the current runtime's resources with the archive password in force.
+    ReferencesManager();
+    ReferencesManager(const engine::Resources& resources, std::string_view password);
+    ReferencesManager(std::span<const std::uint8_t> archive, std::string_view password);
+    ~ReferencesManager();
+    ReferencesManager(const ReferencesManager&) = delete;
+    ReferencesManager& operator=(const ReferencesManager&) = delete;
+
+    // The manager built last and still alive, or nullptr.
+    static ReferencesManager* Instance();
+
+    static const std::string& FileName(GameDataFile file);
+
+    // The document's text; nothing (logged) when the archive did not hold it.
+    std::optional<std::string> GetFile(GameDataFile file) const;
+    // The document parsed; nothing (logged) when it is missing or not valid JSON.
+    std::optional<engine::Json> ReadJson(GameDataFile file) const;
+
+    std::size_t DocumentCount() const { return m_documents.size(); }
+
+private:
+    void ReadResource(const engine::Resources& resources, std::string_view password);
+    void ReadArchive(std::span<const std::uint8_t> archive, std::string_view password);
+
+    std::map<std::string, std::string, std::less<>> m_documents;
+};
+
+}  // namespace game

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "DataFixtures.h"
+#include "engine/Archive.h"
+#include "engine/Resources.h"
+
+namespace game::test {
+namespace {
+
+const std::string& Password() {
+    return GameSecrets::Current().archivePassword;
+}
+
+TEST(DataArchive, PackedArchiveHoldsAllTwelveDocumentsAsJson) {
+    LogCapture log;
+    ReferencesManager references(PackedArchiveBytes(), Password());
+    EXPECT_EQ(references.DocumentCount(), static_cast<std::size_t>(kGameDataFileCount));
+    for (int file = 0; file < kGameDataFileCount; ++file) {
+        const auto document = references.ReadJson(static_cast<GameDataFile>(file));
+        ASSERT_TRUE(document) << ReferencesManager::FileName(static_cast<GameDataFile>(file));
+        EXPECT_TRUE(document->is_object());
+    }
+    EXPECT_EQ(log.Count(), 0u);
+}
+
+TEST(DataArchive, EveryEntryIsProtectedByThePassword) {
+    const auto archive = engine::Archive::Open(PackedArchiveBytes());
+    ASSERT_TRUE(archive);
+    ASSERT_EQ(archive->EntryCount(), static_cast<std::size_t>(kGameDataFileCount));
+    for (std::size_t index = 0; index < archive->EntryCount(); ++index) {
+        EXPECT_FALSE(archive->Extract(index, "")) << *archive->EntryName(index);
+        EXPECT_TRUE(archive->Extract(index, Password())) << *archive->EntryName(index);
+    }
+}
+
+TEST(DataArchive, WrongPasswordIsAClearErrorAndLoadsNothing) {
+    const auto archive = engine::Archive::Open(PackedArchiveBytes());
+    ASSERT_TRUE(archive);
+    EXPECT_FALSE(archive->Extract(0, "not the password"));
+    EXPECT_NE(archive->LastError().find("Wrong archive password"), std::string::npos)
+        << archive->LastError();
+
+    LogCapture log;
+    ReferencesManager references(PackedArchiveBytes(), "not the password");
+    EXPECT_EQ(references.DocumentCount(), 0u);
+    EXPECT_TRUE(log.Contains("Wrong archive password"));
+    EXPECT_FALSE(references.GetFile(GameDataFile::Items));
+    EXPECT_TRUE(log.Contains("Reference not found in loaded files: Items.json"));
+}
+
+TEST(DataArchive, BytesThatAreNoArchiveAreRefused) {
+    const std::vector<std::uint8_t> cases[] = {{}, {'P', 'K', 3, 4, 0, 0}, {1, 2, 3, 4, 5}};
+    for (const auto& bytes : cases) {
+        std::string error;
+        EXPECT_FALSE(engine::Archive::Open(bytes, &error));
+        EXPECT_FALSE(error.empty());
+        LogCapture log;
+        ReferencesManager references(bytes, Password());
+        EXPECT_EQ(references.DocumentCount(), 0u);
+        EXPECT_TRUE(log.Contains("Game data archive cannot be opened"));
+    }
+}
+
+TEST(DataArchive, ReadsTheResourceNamedDataRef) {
+    engine::Resources resources({});
+    {
+        LogCapture log;
+        ReferencesManager missing(resources, Password());
+        EXPECT_TRUE(log.Contains("Game data archive not found: data_ref"));
+    }
+    resources.AddBytes(kDataArchiveResource, PackedArchiveBytes());
+    ReferencesManager references(resources, Password());
+    EXPECT_EQ(ReferencesManager::Instance(), &references);
+    EXPECT_TRUE(references.GetFile(GameDataFile::Paths));
+}
+
+TEST(DataArchive, ByteOrderMarkIsDroppedAndOtherNamesAreKept) {
+    ReferencesManager references(
+        MakeArchive({{"Paths.json", "\xEF\xBB\xBF{}"}, {"Extra.json", "{}"}}), Password());
+    EXPECT_EQ(references.GetFile(GameDataFile::Paths), "{}");
+    EXPECT_EQ(references.DocumentCount(), 2u);
+}
+
+TEST(DataArchive, DocumentThatIsNotJsonReadsAsNothing) {
+    LogCapture log;
+    ReferencesManager references(MakeArchive({{"Items.json", "{ not json"}}), Password());
+    EXPECT_TRUE(references.GetFile(GameDataFile::Items));
+    EXPECT_FALSE(references.ReadJson(GameDataFile::Items));
+    EXPECT_TRUE(log.Contains("Game data is not valid JSON: Items.json"));
+}
+
+}  // namespace
+}  // namespace game::test
