@@ -53,6 +53,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Vector3 scale = LossyScale();
     Scene* scene = m_owner.GetScene();
 
+    PoseChanged();
     std::unique_ptr<SceneObject> self = m_owner.m_runtime.Detach(m_owner);
     if (parent != nullptr) {
         m_parent = parent;
@@ -67,8 +68,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         SetRotation(rotation);
         const Vector3 parentScale = m_parent != nullptr ? m_parent->LossyScale() : Vector3::One();
         auto divide = [](float value, float by) { return by != 0.0f ? value / by : value; };
-        m_localScale = Vector3(divide(scale.x, parentScale.x), divide(scale.y, parentScale.y),
-                               divide(scale.z, parentScale.z));
+        SetLocalScale(Vector3(divide(scale.x, parentScale.x), divide(scale.y, parentScale.y),
+                              divide(scale.z, parentScale.z)));
     }
     m_owner.RefreshActiveInHierarchy();
 }
@@ -150,13 +151,12 @@ Vector3 Transform::LossyScale() const {
 }
 
 void Transform::SetPosition(const Vector3& position) {
-    m_localPosition = m_parent != nullptr ? m_parent->InverseTransformPoint(position) : position;
+    SetLocalPosition(m_parent != nullptr ? m_parent->InverseTransformPoint(position) : position);
 }
 
 void Transform::SetRotation(const Quaternion& rotation) {
-    m_localRotation = m_parent != nullptr
-                          ? (Quaternion::Inverse(m_parent->Rotation()) * rotation).Normalized()
-                          : rotation.Normalized();
+    SetLocalRotation(m_parent != nullptr ? Quaternion::Inverse(m_parent->Rotation()) * rotation
+                                         : rotation);
 }
 
 void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
@@ -194,7 +194,7 @@ void Transform::Rotate(const Vector3& eulerDegrees, bool worldSpace) {
     if (worldSpace) {
         SetRotation(turn * Rotation());
     } else {
-        SetLocalRotation(m_localRotation * turn);
+        SetLocalRotation(m_localRotation * turn);  // Normalises and counts the change.
     }
 }
 

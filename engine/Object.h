@@ -48,10 +48,23 @@ public:
     const Quaternion& LocalRotation() const { return m_localRotation; }
     const Vector3& LocalScale() const { return m_localScale; }
     Vector3 LocalEulerAngles() const { return m_localRotation.EulerAngles(); }
-    void SetLocalPosition(const Vector3& position) { m_localPosition = position; }
-    void SetLocalRotation(const Quaternion& rotation) { m_localRotation = rotation.Normalized(); }
-    void SetLocalScale(const Vector3& scale) { m_localScale = scale; }
-    void SetLocalEulerAngles(const Vector3& euler) { m_localRotation = Quaternion::Euler(euler); }
+    void SetLocalPosition(const Vector3& position) {
+        m_localPosition = position;
+        PoseChanged();
+    }
+    void SetLocalRotation(const Quaternion& rotation) {
+        m_localRotation = rotation.Normalized();
+        PoseChanged();
+    }
+    void SetLocalScale(const Vector3& scale) {
+        m_localScale = scale;
+        PoseChanged();
+    }
+    void SetLocalEulerAngles(const Vector3& euler) { SetLocalRotation(Quaternion::Euler(euler)); }
+
+    // Counts every change of any transform's local pose or parent, so caches of world poses
+    // (physics, navigation) can tell in O(1) that nothing moved since they last looked.
+    static std::uint64_t PoseEpoch() { return s_poseEpoch; }
 
     // World pose.
     Vector3 Position() const;
@@ -84,6 +97,9 @@ private:
     friend class Runtime;
     friend class Scene;
     friend class Resources;
+
+    static void PoseChanged() { ++s_poseEpoch; }
+    static inline std::uint64_t s_poseEpoch = 0;
 
     SceneObject& m_owner;
     Transform* m_parent = nullptr;

@@ -1,0 +1,748 @@
+#include "engine/navigation/Navigation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+#pragma GCC diagnostic pop
+
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/Runtime.h"
+#include "engine/physics/Physics.h"
+
+namespace engine {
+
+namespace {
+
+constexpr unsigned short BlockedFlag = 0x8000;
+constexpr int MaxPathPolys = 512;
+constexpr float MaxPolyEdge = 2.0f;  // metres
+
+// Recast areas: 0 is "nothing", 63 the plain walkable area.
+unsigned char RecastArea(int area) {
+    if (area == 1) {
+        return RC_NULL_AREA;
+    }
+    return area <= 0 ? RC_WALKABLE_AREA : static_cast<unsigned char>(std::min(area, 62));
+}
+unsigned short AreaFlag(unsigned char recastArea) {
+    const int area = recastArea == RC_WALKABLE_AREA ? 0 : recastArea;
+    return static_cast<unsigned short>(1u << (area % 15));
+}
+
+struct NavMeshDeleter {
+    void operator()(dtNavMesh* mesh) const { dtFreeNavMesh(mesh); }
+};
+struct QueryDeleter {
+    void operator()(dtNavMeshQuery* query) const { dtFreeNavMeshQuery(query); }
+};
+
+// Geometry for one build, copied out of the scene so that a worker can use it.
+struct BuildInput {
+    std::vector<float> vertices;
+    std::vector<int> triangles;
+    std::vector<unsigned char> areas;  // per triangle, as given by its source
+    struct Volume {
+        std::vector<float> corners;  // four xz-corners, y = minimum
+        float minY = 0;
+        float maxY = 0;
+        unsigned char area = 0;
+    };
+    std::vector<Volume> volumes;
+    NavMeshBuildSettings settings;
+    Bounds bounds;
+};
+
+Vector3 BoxCorner(const Vector3& half, int corner) {
+    return {corner & 1 ? half.x : -half.x, corner & 2 ? half.y : -half.y,
+            corner & 4 ? half.z : -half.z};
+}
+
+void AddBox(BuildInput& input, const NavMeshBuildSource& source) {
+    const int base = static_cast<int>(input.vertices.size() / 3);
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vector3 p = source.transform.MultiplyPoint3x4(BoxCorner(source.size * 0.5f, corner));
+        input.vertices.insert(input.vertices.end(), {p.x, p.y, p.z});
+    }
+    // Counter-clockwise seen from outside in Recast's winding (normals from (b-a)x(c-a)).
+    static constexpr int faces[12][3] = {{2, 6, 7}, {2, 7, 3}, {0, 1, 5}, {0, 5, 4},
+                                         {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5},
+                                         {0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6}};
+    for (const auto& face : faces) {
+        input.triangles.insert(input.triangles.end(),
+                               {base + face[0], base + face[1], base + face[2]});
+        input.areas.push_back(RecastArea(source.area));
+    }
+}
+
+void AddMesh(BuildInput& input, const NavMeshBuildSource& source) {
+    const int base = static_cast<int>(input.vertices.size() / 3);
+    for (const Vector3& v : source.vertices) {
+        const Vector3 p = source.transform.MultiplyPoint3x4(v);
+        input.vertices.insert(input.vertices.end(), {p.x, p.y, p.z});
+    }
+    for (std::size_t i = 0; i + 2 < source.triangles.size(); i += 3) {
+        // Scene meshes wind clockwise seen from the front; Recast wants the other way.
+        input.triangles.insert(input.triangles.end(),
+                               {base + source.triangles[i], base + source.triangles[i + 2],
+                                base + source.triangles[i + 1]});
+        input.areas.push_back(RecastArea(source.area));
+    }
+}
+
+void AddVolume(BuildInput& input, const NavMeshBuildSource& source) {
+    BuildInput::Volume volume;
+    volume.minY = Mathf::Infinity;
+    volume.maxY = Mathf::NegativeInfinity;
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vector3 p = source.transform.MultiplyPoint3x4(BoxCorner(source.size * 0.5f, corner));
+        volume.minY = Mathf::Min(volume.minY, p.y);
+        volume.maxY = Mathf::Max(volume.maxY, p.y);
+    }
+    for (int corner : {0, 4, 5, 1}) {  // The bottom face, counter-clockwise from above.
+        const Vector3 p = source.transform.MultiplyPoint3x4(BoxCorner(source.size * 0.5f, corner));
+        volume.corners.insert(volume.corners.end(), {p.x, volume.minY, p.z});
+    }
+    volume.area = RecastArea(source.area);
+    input.volumes.push_back(std::move(volume));
+}
+
+BuildInput MakeInput(const NavMeshBuildSettings& settings,
+                     const std::vector<NavMeshBuildSource>& sources, const Bounds& bounds) {
+    BuildInput input;
+    input.settings = settings;
+    input.bounds = bounds;
+    for (const auto& source : sources) {
+        switch (source.shape) {
+            case NavMeshBuildSourceShape::Box:
+                AddBox(input, source);
+                break;
+            case NavMeshBuildSourceShape::Mesh:
+                AddMesh(input, source);
+                break;
+            case NavMeshBuildSourceShape::ModifierBox:
+                AddVolume(input, source);
+                break;
+        }
+    }
+    return input;
+}
+
+}  // namespace
+
+struct NavMeshData::Mesh {
+    std::unique_ptr<dtNavMesh, NavMeshDeleter> navMesh;
+    std::unique_ptr<dtNavMeshQuery, QueryDeleter> query;
+    std::vector<Bounds> appliedObstacles;
+};
+
+class NavMeshDataAccess {
+public:
+    static NavMeshData::Mesh* Of(NavMeshData& data) { return data.m_mesh.get(); }
+};
+
+namespace {
+
+// The Recast pipeline for one tile over the input box. Runs on any thread.
+std::shared_ptr<NavMeshData::Mesh> BuildMesh(const BuildInput& input, const CancelToken& cancel) {
+    const NavMeshBuildSettings& s = input.settings;
+    if (input.triangles.empty()) {
+        return nullptr;
+    }
+    rcConfig config{};
+    config.cs = Mathf::Max(0.01f, s.voxelSize);
+    config.ch = config.cs * 0.5f;
+    config.walkableSlopeAngle = s.agentSlope;
+    config.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / config.ch));
+    config.walkableClimb = static_cast<int>(std::floor(s.agentClimb / config.ch));
+    config.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / config.cs));
+    config.maxEdgeLen = static_cast<int>(MaxPolyEdge / config.cs);
+    config.maxSimplificationError = 1.3f;
+    config.minRegionArea = 4;
+    config.mergeRegionArea = 20;
+    config.maxVertsPerPoly = 6;
+    config.detailSampleDist = config.cs * 6.0f;
+    config.detailSampleMaxError = config.ch;
+    const Vector3 min = input.bounds.Min();
+    const Vector3 max = input.bounds.Max();
+    const float bmin[3] = {min.x, min.y, min.z};
+    const float bmax[3] = {max.x, max.y, max.z};
+    rcVcopy(config.bmin, bmin);
+    rcVcopy(config.bmax, bmax);
+    rcCalcGridSize(config.bmin, config.bmax, config.cs, &config.width, &config.height);
+
+    rcContext context(false);
+    const int vertexCount = static_cast<int>(input.vertices.size() / 3);
+    const int triangleCount = static_cast<int>(input.triangles.size() / 3);
+    std::unique_ptr<rcHeightfield, void (*)(rcHeightfield*)> solid(rcAllocHeightfield(),
+                                                                   rcFreeHeightField);
+    if (!rcCreateHeightfield(&context, *solid, config.width, config.height, config.bmin,
+                             config.bmax, config.cs, config.ch)) {
+        return nullptr;
+    }
+    std::vector<unsigned char> areas(triangleCount, RC_NULL_AREA);
+    rcMarkWalkableTriangles(&context, config.walkableSlopeAngle, input.vertices.data(), vertexCount,
+                            input.triangles.data(), triangleCount, areas.data());
+    for (int i = 0; i < triangleCount; ++i) {
+        if (areas[i] != RC_NULL_AREA) {
+            areas[i] = input.areas[i];
+        }
+    }
+    if (!rcRasterizeTriangles(&context, input.vertices.data(), vertexCount, input.triangles.data(),
+                              areas.data(), triangleCount, *solid, config.walkableClimb)) {
+        return nullptr;
+    }
+    rcFilterLowHangingWalkableObstacles(&context, config.walkableClimb, *solid);
+    rcFilterLedgeSpans(&context, config.walkableHeight, config.walkableClimb, *solid);
+    rcFilterWalkableLowHeightSpans(&context, config.walkableHeight, *solid);
+    if (cancel.IsCancellationRequested()) {
+        return nullptr;
+    }
+
+    std::unique_ptr<rcCompactHeightfield, void (*)(rcCompactHeightfield*)> compact(
+        rcAllocCompactHeightfield(), rcFreeCompactHeightfield);
+    if (!rcBuildCompactHeightfield(&context, config.walkableHeight, config.walkableClimb, *solid,
+                                   *compact) ||
+        !rcErodeWalkableArea(&context, config.walkableRadius, *compact)) {
+        return nullptr;
+    }
+    for (const auto& volume : input.volumes) {
+        rcMarkConvexPolyArea(&context, volume.corners.data(), 4, volume.minY, volume.maxY,
+                             volume.area, *compact);
+    }
+    if (!rcBuildDistanceField(&context, *compact) ||
+        !rcBuildRegions(&context, *compact, 0, config.minRegionArea, config.mergeRegionArea)) {
+        return nullptr;
+    }
+    std::unique_ptr<rcContourSet, void (*)(rcContourSet*)> contours(rcAllocContourSet(),
+                                                                    rcFreeContourSet);
+    std::unique_ptr<rcPolyMesh, void (*)(rcPolyMesh*)> polys(rcAllocPolyMesh(), rcFreePolyMesh);
+    std::unique_ptr<rcPolyMeshDetail, void (*)(rcPolyMeshDetail*)> detail(rcAllocPolyMeshDetail(),
+                                                                          rcFreePolyMeshDetail);
+    if (!rcBuildContours(&context, *compact, config.maxSimplificationError, config.maxEdgeLen,
+                         *contours) ||
+        !rcBuildPolyMesh(&context, *contours, config.maxVertsPerPoly, *polys) ||
+        !rcBuildPolyMeshDetail(&context, *polys, *compact, config.detailSampleDist,
+                               config.detailSampleMaxError, *detail)) {
+        return nullptr;
+    }
+    if (polys->npolys == 0) {
+        return nullptr;
+    }
+    for (int i = 0; i < polys->npolys; ++i) {
+        polys->flags[i] = AreaFlag(polys->areas[i]);
+    }
+
+    dtNavMeshCreateParams params{};
+    params.verts = polys->verts;
+    params.vertCount = polys->nverts;
+    params.polys = polys->polys;
+    params.polyAreas = polys->areas;
+    params.polyFlags = polys->flags;
+    params.polyCount = polys->npolys;
+    params.nvp = polys->nvp;
+    params.detailMeshes = detail->meshes;
+    params.detailVerts = detail->verts;
+    params.detailVertsCount = detail->nverts;
+    params.detailTris = detail->tris;
+    params.detailTriCount = detail->ntris;
+    params.walkableHeight = s.agentHeight;
+    params.walkableRadius = s.agentRadius;
+    params.walkableClimb = s.agentClimb;
+    rcVcopy(params.bmin, polys->bmin);
+    rcVcopy(params.bmax, polys->bmax);
+    params.cs = config.cs;
+    params.ch = config.ch;
+    params.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int dataSize = 0;
+    if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
+        return nullptr;
+    }
+    auto mesh = std::make_shared<NavMeshData::Mesh>();
+    mesh->navMesh.reset(dtAllocNavMesh());
+    if (!mesh->navMesh || dtStatusFailed(mesh->navMesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        return nullptr;
+    }
+    mesh->query.reset(dtAllocNavMeshQuery());
+    if (!mesh->query || dtStatusFailed(mesh->query->init(mesh->navMesh.get(), 2048))) {
+        return nullptr;
+    }
+    return mesh;
+}
+
+std::vector<Handle<NavMeshObstacle>>& Obstacles() {
+    static std::vector<Handle<NavMeshObstacle>> obstacles;
+    return obstacles;
+}
+
+struct AddedData {
+    std::uint64_t id;
+    Handle<NavMeshData> data;
+};
+std::vector<AddedData>& Added() {
+    static std::vector<AddedData> added;
+    return added;
+}
+
+bool SameBounds(const Bounds& a, const Bounds& b) {
+    return glm::vec3(a.center) == glm::vec3(b.center) &&
+           glm::vec3(a.extents) == glm::vec3(b.extents);
+}
+
+// Marks the polygons under enabled obstacles as blocked when the obstacles have changed.
+void ApplyObstacles(NavMeshData::Mesh& mesh) {
+    std::vector<Bounds> current;
+    for (const auto& obstacle : Obstacles()) {
+        if (obstacle && obstacle->IsActiveAndEnabled()) {
+            current.push_back(obstacle->WorldBounds());
+        }
+    }
+    if (current.size() == mesh.appliedObstacles.size() &&
+        std::equal(current.begin(), current.end(), mesh.appliedObstacles.begin(), SameBounds)) {
+        return;
+    }
+    mesh.appliedObstacles = current;
+    const dtNavMesh& navMesh = *mesh.navMesh;
+    for (int t = 0; t < navMesh.getMaxTiles(); ++t) {
+        const dtMeshTile* tile = navMesh.getTile(t);
+        if (tile == nullptr || tile->header == nullptr) {
+            continue;
+        }
+        const dtPolyRef base = navMesh.getPolyRefBase(tile);
+        for (int p = 0; p < tile->header->polyCount; ++p) {
+            const dtPoly& poly = tile->polys[p];
+            Bounds box;
+            for (int v = 0; v < poly.vertCount; ++v) {
+                const float* vertex = &tile->verts[poly.verts[v] * 3];
+                const Vector3 point(vertex[0], vertex[1], vertex[2]);
+                if (v == 0) {
+                    box = Bounds(point, Vector3::Zero());
+                } else {
+                    box.Encapsulate(point);
+                }
+            }
+            box.Expand(Vector3(0, 0.5f, 0));  // Polygons lie a little above or below the floor.
+            bool blocked = false;
+            for (const Bounds& obstacle : current) {
+                const Vector3 a = box.Min();
+                const Vector3 b = box.Max();
+                const Vector3 c = obstacle.Min();
+                const Vector3 d = obstacle.Max();
+                blocked = blocked || (a.x < d.x && c.x < b.x && a.y < d.y && c.y < b.y &&
+                                      a.z < d.z && c.z < b.z);
+            }
+            unsigned short flags = AreaFlag(poly.getArea());
+            mesh.navMesh->setPolyFlags(
+                base | static_cast<dtPolyRef>(p),
+                blocked ? static_cast<unsigned short>(flags | BlockedFlag) : flags);
+        }
+    }
+}
+
+dtQueryFilter MakeFilter(int areaMask) {
+    dtQueryFilter filter;
+    filter.setIncludeFlags(static_cast<unsigned short>(areaMask & 0x7fff));
+    filter.setExcludeFlags(BlockedFlag);
+    return filter;
+}
+
+// Every added mesh, obstacles applied.
+std::vector<NavMeshData::Mesh*> LiveMeshes() {
+    std::vector<NavMeshData::Mesh*> meshes;
+    std::erase_if(Added(), [](const AddedData& added) { return !added.data; });
+    for (auto& added : Added()) {
+        if (NavMeshData::Mesh* mesh = NavMeshDataAccess::Of(*added.data)) {
+            ApplyObstacles(*mesh);
+            meshes.push_back(mesh);
+        }
+    }
+    return meshes;
+}
+
+struct Nearest {
+    NavMeshData::Mesh* mesh = nullptr;
+    dtPolyRef poly = 0;
+    Vector3 point;
+    float distance = Mathf::Infinity;
+};
+
+}  // namespace
+
+NavMeshData::NavMeshData() = default;
+NavMeshData::~NavMeshData() = default;
+bool NavMeshData::IsEmpty() const {
+    return m_mesh == nullptr;
+}
+int NavMeshData::PolygonCount() const {
+    if (!m_mesh) {
+        return 0;
+    }
+    int count = 0;
+    const dtNavMesh& navMesh = *m_mesh->navMesh;
+    for (int t = 0; t < navMesh.getMaxTiles(); ++t) {
+        const dtMeshTile* tile = navMesh.getTile(t);
+        count += tile != nullptr && tile->header != nullptr ? tile->header->polyCount : 0;
+    }
+    return count;
+}
+
+NavMeshDataInstance NavMesh::AddNavMeshData(NavMeshData& data) {
+    static std::uint64_t nextId = 1;
+    const NavMeshDataInstance instance{nextId++};
+    Added().push_back({instance.id, &data});
+    return instance;
+}
+
+void NavMesh::RemoveNavMeshData(NavMeshDataInstance instance) {
+    std::erase_if(Added(), [&](const AddedData& added) { return added.id == instance.id; });
+}
+
+NavMeshBuildSettings NavMesh::GetSettingsByIndex(int index) {
+    NavMeshBuildSettings settings;
+    if (index != 0) {
+        settings.agentTypeID = -1;  // One agent type only.
+    }
+    return settings;
+}
+
+namespace {
+
+Nearest FindNearest(const Vector3& point, const Vector3& extents, int areaMask) {
+    Nearest best;
+    const dtQueryFilter filter = MakeFilter(areaMask);
+    const float center[3] = {point.x, point.y, point.z};
+    const float half[3] = {extents.x, extents.y, extents.z};
+    for (NavMeshData::Mesh* mesh : LiveMeshes()) {
+        dtPolyRef ref = 0;
+        float nearest[3];
+        if (dtStatusSucceed(mesh->query->findNearestPoly(center, half, &filter, &ref, nearest)) &&
+            ref != 0) {
+            const Vector3 found(nearest[0], nearest[1], nearest[2]);
+            const float distance = Vector3::Distance(found, point);
+            if (distance < best.distance) {
+                best = {mesh, ref, found, distance};
+            }
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+bool NavMesh::SamplePosition(const Vector3& point, NavMeshHit& hit, float maxDistance,
+                             int areaMask) {
+    hit = {};
+    if (!(maxDistance > 0.0f)) {
+        return false;
+    }
+    const Nearest nearest = FindNearest(point, Vector3(maxDistance), areaMask);
+    if (nearest.mesh == nullptr || nearest.distance > maxDistance) {
+        return false;
+    }
+    hit = {nearest.point, nearest.distance, true};
+    return true;
+}
+
+bool NavMesh::CalculatePath(const Vector3& from, const Vector3& to, int areaMask,
+                            NavMeshPath& path) {
+    path.ClearCorners();
+    const Nearest start = FindNearest(from, {1.0f, 2.0f, 1.0f}, areaMask);
+    if (start.mesh == nullptr) {
+        return false;
+    }
+    dtNavMeshQuery& query = *start.mesh->query;
+    const dtQueryFilter filter = MakeFilter(areaMask);
+    const float startPos[3] = {start.point.x, start.point.y, start.point.z};
+    const float goal[3] = {to.x, to.y, to.z};
+    const float extents[3] = {1.0f, 2.0f, 1.0f};
+    dtPolyRef endRef = 0;
+    float endPos[3] = {to.x, to.y, to.z};
+    query.findNearestPoly(goal, extents, &filter, &endRef, endPos);
+    if (endRef == 0) {
+        // No mesh near the goal: head for the mesh point nearest to it, as a partial path.
+        const float wide[3] = {50.0f, 50.0f, 50.0f};
+        query.findNearestPoly(goal, wide, &filter, &endRef, endPos);
+        if (endRef == 0) {
+            return true;  // Invalid.
+        }
+    }
+    dtPolyRef polys[MaxPathPolys];
+    int count = 0;
+    const dtStatus status =
+        query.findPath(start.poly, endRef, startPos, endPos, &filter, polys, &count, MaxPathPolys);
+    if (dtStatusFailed(status) || count == 0) {
+        return true;
+    }
+    float target[3];
+    rcVcopy(target, endPos);
+    // Complete when the path ends on the goal's polygon and that lies at the goal.
+    const bool reached = polys[count - 1] == endRef &&
+                         Vector3::Distance(Vector3(endPos[0], endPos[1], endPos[2]), to) < 0.5f;
+    if (polys[count - 1] != endRef) {
+        query.closestPointOnPoly(polys[count - 1], endPos, target, nullptr);
+    }
+    float corners[MaxPathPolys * 3];
+    int cornerCount = 0;
+    query.findStraightPath(startPos, target, polys, count, corners, nullptr, nullptr, &cornerCount,
+                           MaxPathPolys);
+    for (int i = 0; i < cornerCount; ++i) {
+        path.m_corners.emplace_back(corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]);
+    }
+    path.m_status = path.m_corners.empty() ? NavMeshPathStatus::PathInvalid
+                    : reached              ? NavMeshPathStatus::PathComplete
+                                           : NavMeshPathStatus::PathPartial;
+    return true;
+}
+
+void NavMeshBuilder::CollectSources(const Bounds& bounds, int layerMask, int defaultArea,
+                                    const std::vector<NavMeshBuildMarkup>& markups,
+                                    std::vector<NavMeshBuildSource>& sources) {
+    Runtime* runtime = Runtime::Current();
+    if (runtime == nullptr) {
+        return;
+    }
+    for (Collider* collider : runtime->FindObjectsOfType<Collider>()) {
+        if (!collider->IsActiveAndEnabled() ||
+            !Physics::LayerInMask(collider->Object().Layer(), layerMask) ||
+            !collider->GetBounds().Intersects(bounds)) {
+            continue;
+        }
+        NavMeshBuildSource source;
+        source.area = defaultArea;
+        bool ignored = false;
+        for (const auto& markup : markups) {
+            if (markup.root && (collider->GetTransform().IsChildOf(markup.root->GetTransform()))) {
+                ignored = ignored || markup.ignoreFromBuild;
+                if (markup.overrideArea) {
+                    source.area = markup.area;
+                }
+            }
+        }
+        if (ignored) {
+            continue;
+        }
+        const Transform& transform = collider->GetTransform();
+        source.component = collider;
+        if (collider->Shape() == ColliderShape::Mesh) {
+            const auto* mesh = static_cast<const MeshCollider*>(collider);
+            source.shape = NavMeshBuildSourceShape::Mesh;
+            source.transform = transform.LocalToWorldMatrix();
+            source.vertices = mesh->Vertices();
+            source.triangles = mesh->Triangles();
+        } else {
+            // Boxes as they are; spheres and capsules by their world box, which is close enough
+            // for walkable surfaces.
+            source.shape = NavMeshBuildSourceShape::Box;
+            if (collider->Shape() == ColliderShape::Box) {
+                const auto* box = static_cast<const BoxCollider*>(collider);
+                source.transform = Matrix4x4::TRS(transform.TransformPoint(box->Center()),
+                                                  transform.Rotation(), Vector3::One());
+                source.size = Vector3::Scale(box->Size(), transform.LossyScale());
+            } else {
+                const Bounds world = collider->GetBounds();
+                source.transform = Matrix4x4::Translate(world.center);
+                source.size = world.Size();
+            }
+        }
+        sources.push_back(std::move(source));
+    }
+}
+
+bool NavMeshBuilder::UpdateNavMeshData(NavMeshData& data, const NavMeshBuildSettings& settings,
+                                       const std::vector<NavMeshBuildSource>& sources,
+                                       const Bounds& bounds) {
+    auto mesh = BuildMesh(MakeInput(settings, sources, bounds), CancelToken());
+    data.m_bounds = bounds;
+    data.m_mesh = mesh;
+    if (!mesh) {
+        Log::Warning("Navigation mesh build produced no walkable surface");
+    }
+    return mesh != nullptr;
+}
+
+NavMeshBuildOperation NavMeshBuilder::UpdateNavMeshDataAsync(
+    Runtime& runtime, NavMeshData& data, const NavMeshBuildSettings& settings,
+    const std::vector<NavMeshBuildSource>& sources, const Bounds& bounds) {
+    NavMeshBuildOperation operation;
+    operation.m_state = std::make_shared<NavMeshBuildOperation::State>();
+    auto input = std::make_shared<BuildInput>(MakeInput(settings, sources, bounds));
+    runtime.Workers().Run(
+        [input](const CancelToken& cancel) { return BuildMesh(*input, cancel); },
+        [state = operation.m_state, target = Handle<NavMeshData>(&data), bounds](
+            JobStatus status, std::shared_ptr<NavMeshData::Mesh> mesh) {
+            state->done = true;
+            if (status != JobStatus::Completed || !target) {
+                return;
+            }
+            target->m_bounds = bounds;
+            target->m_mesh = std::move(mesh);
+            state->succeeded = target->m_mesh != nullptr;
+            if (!state->succeeded) {
+                Log::Warning("Navigation mesh build produced no walkable surface");
+            }
+        });
+    return operation;
+}
+
+Bounds NavMeshObstacle::WorldBounds() const {
+    const Transform& transform = GetTransform();
+    Bounds bounds(transform.TransformPoint(m_center), Vector3::Zero());
+    for (int corner = 0; corner < 8; ++corner) {
+        bounds.Encapsulate(transform.TransformPoint(m_center + BoxCorner(m_size * 0.5f, corner)));
+    }
+    return bounds;
+}
+
+namespace {
+
+Vector3 ReadVector(const Json& fields, const char* key, const Vector3& fallback) {
+    auto it = fields.find(key);
+    if (it == fields.end() || !it->is_array() || it->size() != 3 ||
+        !std::all_of(it->begin(), it->end(), [](const Json& v) { return v.is_number(); })) {
+        return fallback;
+    }
+    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+}
+template <class T>
+T ReadValue(const Json& fields, const char* key, T fallback) {
+    auto it = fields.find(key);
+    if (it == fields.end() || (std::is_same_v<T, bool> ? !it->is_boolean() : !it->is_number())) {
+        return fallback;
+    }
+    return it->get<T>();
+}
+
+}  // namespace
+
+void NavMeshObstacle::ReadFields(const Json& fields) {
+    m_center = ReadVector(fields, "center", m_center);
+    m_size = ReadVector(fields, "size", m_size);
+}
+void NavMeshObstacle::OnEnable() {
+    Obstacles().push_back(this);
+}
+void NavMeshObstacle::OnDisable() {
+    std::erase_if(Obstacles(), [this](const Handle<NavMeshObstacle>& held) {
+        return held.SameAs(this) || !held;
+    });
+}
+
+void NavMeshModifier::ReadFields(const Json& fields) {
+    overrideArea = ReadValue(fields, "overrideArea", overrideArea);
+    area = ReadValue(fields, "area", area);
+    ignoreFromBuild = ReadValue(fields, "ignoreFromBuild", ignoreFromBuild);
+}
+
+void NavMeshModifierVolume::ReadFields(const Json& fields) {
+    center = ReadVector(fields, "center", center);
+    size = ReadVector(fields, "size", size);
+    area = ReadValue(fields, "area", area);
+}
+
+bool NavMeshAgent::SetDestination(const Vector3& target) {
+    m_destination = target;
+    NavMeshPath path;
+    m_corners.clear();
+    if (!NavMesh::CalculatePath(GetTransform().Position(), target, NavMesh::AllAreas, path) ||
+        path.Status() == NavMeshPathStatus::PathInvalid) {
+        m_status = NavMeshPathStatus::PathInvalid;
+        return false;
+    }
+    m_status = path.Status();
+    m_corners.assign(path.Corners().begin() + 1, path.Corners().end());
+    if (m_corners.empty()) {
+        m_corners.push_back(path.Corners().front());  // Already there.
+    }
+    return true;
+}
+
+void NavMeshAgent::ResetPath() {
+    m_corners.clear();
+}
+
+bool NavMeshAgent::Warp(const Vector3& position) {
+    NavMeshHit hit;
+    if (!NavMesh::SamplePosition(position, hit, 1.0f)) {
+        return false;
+    }
+    GetTransform().SetPosition(hit.position);
+    m_corners.clear();
+    return true;
+}
+
+bool NavMeshAgent::IsOnNavMesh() const {
+    NavMeshHit hit;
+    return NavMesh::SamplePosition(GetTransform().Position(), hit, 0.5f);
+}
+
+float NavMeshAgent::RemainingDistance() const {
+    if (m_corners.empty()) {
+        return 0.0f;
+    }
+    float distance = Vector3::Distance(GetTransform().Position(), m_corners.front());
+    for (std::size_t i = 1; i < m_corners.size(); ++i) {
+        distance += Vector3::Distance(m_corners[i - 1], m_corners[i]);
+    }
+    return distance;
+}
+
+void NavMeshAgent::ReadFields(const Json& fields) {
+    speed = ReadValue(fields, "speed", speed);
+    angularSpeed = ReadValue(fields, "angularSpeed", angularSpeed);
+    stoppingDistance = ReadValue(fields, "stoppingDistance", stoppingDistance);
+}
+
+void NavMeshAgent::Update(float dt) {
+    if (isStopped || m_corners.empty() || dt <= 0.0f) {
+        return;
+    }
+    if (RemainingDistance() <= stoppingDistance) {
+        m_corners.clear();
+        return;
+    }
+    Transform& transform = GetTransform();
+    Vector3 position = transform.Position();
+    float budget = speed * dt;
+    Vector3 heading;
+    while (budget > 0.0f && !m_corners.empty()) {
+        const Vector3 toCorner = m_corners.front() - position;
+        const float length = toCorner.Magnitude();
+        if (length > 1e-5f) {
+            heading = toCorner;
+        }
+        if (length <= budget) {
+            position = m_corners.front();
+            budget -= length;
+            m_corners.erase(m_corners.begin());
+        } else {
+            position += toCorner * (budget / length);
+            budget = 0.0f;
+        }
+    }
+    transform.SetPosition(position);
+    heading.y = 0.0f;
+    if (heading.SqrMagnitude() > 1e-8f) {
+        transform.SetRotation(Quaternion::RotateTowards(
+            transform.Rotation(), Quaternion::LookRotation(heading), angularSpeed * dt));
+    }
+}
+
+void RegisterNavigationComponents() {
+    ComponentRegistry::Register<NavMeshAgent>("NavMeshAgent");
+    ComponentRegistry::Register<NavMeshObstacle>("NavMeshObstacle");
+    ComponentRegistry::Register<NavMeshModifier>("NavMeshModifier");
+    ComponentRegistry::Register<NavMeshModifierVolume>("NavMeshModifierVolume");
+}
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#pragma once
+
+// Internal bridge between the physics components and the per-runtime physics world. Not for game
+// code: use engine/physics/Physics.h.
+
+#include "engine/physics/Physics.h"
+
+namespace engine::physics_detail {
+
+void AddCollider(Collider& collider);
+void RemoveCollider(Collider& collider);
+// A rigid body on the object was enabled, disabled or changed: its colliders are rebuilt.
+void RefreshBodies(SceneObject& object);
+Vector3 BodyVelocity(const Rigidbody& body);
+void SetBodyVelocity(const Rigidbody& body, const Vector3& velocity);
+
+struct SweepHit {
+    bool hit = false;
+    float distance = 0.0f;
+    Vector3 normal;
+    Vector3 point;
+};
+
+// Sweeps an upright capsule (radius, cylinder half height) from one centre to another against
+// every solid collider except those of the controller's own object. Hits on surfaces the motion
+// leaves are skipped, so a capsule touching a wall can move away from it.
+SweepHit SweepCapsule(const CharacterController& self, float radius, float halfHeight,
+                      const Vector3& from, const Vector3& to);
+
+// The nearest solid collider along the ray, leaving out the controller's own object.
+SweepHit RaycastSolid(const CharacterController& self, const Ray& ray, float length);
+
+}  // namespace engine::physics_detail

@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "engine/physics/Physics.h"
+
+using namespace engine;
+
+namespace {
+
+class PhysicsTest : public ::testing::Test {
+protected:
+    PhysicsTest() { Log::SetSinkEnabled(false); }
+    ~PhysicsTest() override { Log::SetSinkEnabled(true); }
+
+    BoxCollider* AddBox(const std::string& name, const Vector3& position, const Vector3& size,
+                        int layer = 0, bool trigger = false) {
+        SceneObject* object = runtime.CreateObject(name);
+        object->GetTransform().SetPosition(position);
+        object->SetLayer(layer);
+        auto* box = object->AddComponent<BoxCollider>();
+        box->SetSize(size);
+        box->SetIsTrigger(trigger);
+        return box;
+    }
+    // A 20 x 1 x 20 floor whose top face is at y = 0.
+    BoxCollider* AddFloor(int layer = 9) {
+        return AddBox("Floor", {0, -0.5f, 0}, {20, 1, 20}, layer);
+    }
+
+    static bool RayForward(RaycastHit& hit, int mask = Physics::AllLayers,
+                           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) {
+        return Physics::Raycast(Ray({0, 0, 0}, Vector3::Forward()), hit, 100.0f, mask, triggers);
+    }
+
+    Runtime runtime;
+};
+
+TEST_F(PhysicsTest, RayHitsTheNearerColliderWithPointNormalAndDistance) {
+    AddBox("Far", {0, 0, 10}, {2, 2, 2});
+    BoxCollider* nearBox = AddBox("Near", {0, 0, 5}, {2, 2, 2});
+    RaycastHit hit;
+    ASSERT_TRUE(RayForward(hit));
+    EXPECT_EQ(hit.collider, nearBox);
+    EXPECT_NEAR(hit.distance, 4.0f, 1e-3f);
+    EXPECT_NEAR(hit.point.z, 4.0f, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+
+    const auto all = Physics::RaycastAll(Ray({0, 0, 0}, Vector3::Forward()), 100.0f);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].collider, nearBox);
+    EXPECT_NEAR(all[1].distance, 9.0f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, RayStopsAtItsDistanceAndFindsNothingWithoutRuntimeColliders) {
+    RaycastHit hit;
+    EXPECT_FALSE(RayForward(hit));
+    AddBox("Box", {0, 0, 5}, {2, 2, 2});
+    EXPECT_FALSE(Physics::Raycast(Ray({0, 0, 0}, Vector3::Forward()), hit, 3.9f));
+    EXPECT_EQ(hit.collider, nullptr);
+    EXPECT_TRUE(Physics::Raycast(Ray({0, 0, 0}, Vector3::Forward()), hit, 4.1f));
+}
+
+TEST_F(PhysicsTest, RaySkipsMaskedLayersAndTreatsTriggersByMode) {
+    BoxCollider* trigger = AddBox("Trigger", {0, 0, 3}, {2, 2, 2}, 0, true);
+    BoxCollider* moving = AddBox("Moving", {0, 0, 6}, {2, 2, 2}, 2);
+    BoxCollider* wall = AddBox("Wall", {0, 0, 9}, {2, 2, 2}, 10);
+
+    struct Case {
+        const char* name;
+        int mask;
+        QueryTriggerInteraction triggers;
+        bool globalHitsTriggers;
+        Collider* expected;
+    };
+    const Case cases[] = {
+        {"all layers, global hit", -1, QueryTriggerInteraction::UseGlobal, true, trigger},
+        {"all layers, global ignore", -1, QueryTriggerInteraction::UseGlobal, false, moving},
+        {"ignore triggers", -1, QueryTriggerInteraction::Ignore, true, moving},
+        {"hit triggers", -1, QueryTriggerInteraction::Collide, false, trigger},
+        {"all but layer 2", -5, QueryTriggerInteraction::Ignore, true, wall},
+        {"all but 2 and 10", -1029, QueryTriggerInteraction::Ignore, true, nullptr},
+        {"layer 11 only", 2048, QueryTriggerInteraction::Collide, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Physics::SetQueriesHitTriggers(c.globalHitsTriggers);
+        RaycastHit hit;
+        EXPECT_EQ(RayForward(hit, c.mask, c.triggers), c.expected != nullptr);
+        EXPECT_EQ(hit.collider, c.expected);
+    }
+    Physics::SetQueriesHitTriggers(true);
+}
+
+TEST_F(PhysicsTest, NextQuerySeesLayerActivationTransformAndNewColliders) {
+    BoxCollider* box = AddBox("Box", {0, 0, 5}, {2, 2, 2});
+    RaycastHit hit;
+    ASSERT_TRUE(RayForward(hit, -5));
+
+    box->Object().SetLayer(2);
+    EXPECT_FALSE(RayForward(hit, -5)) << "after a layer change";
+    box->Object().SetLayer(0);
+    ASSERT_TRUE(RayForward(hit, -5));
+
+    box->Object().SetActive(false);
+    EXPECT_FALSE(RayForward(hit)) << "after deactivation";
+    box->Object().SetActive(true);
+    ASSERT_TRUE(RayForward(hit));
+
+    box->SetEnabled(false);
+    EXPECT_FALSE(RayForward(hit)) << "with the collider disabled";
+    box->SetEnabled(true);
+
+    box->GetTransform().SetPosition({0, 0, 7});
+    ASSERT_TRUE(RayForward(hit)) << "after a move";
+    EXPECT_NEAR(hit.distance, 6.0f, 1e-3f);
+
+    box->SetSize({2, 2, 6});
+    ASSERT_TRUE(RayForward(hit)) << "after a resize";
+    EXPECT_NEAR(hit.distance, 4.0f, 1e-3f);
+
+    BoxCollider* nearer = AddBox("Nearer", {0, 0, 2}, {1, 1, 1});
+    ASSERT_TRUE(RayForward(hit)) << "with a new collider";
+    EXPECT_EQ(hit.collider, nearer);
+
+    runtime.Destroy(&nearer->Object());
+    ASSERT_TRUE(RayForward(hit)) << "after a destroy request in the same frame";
+    EXPECT_EQ(hit.collider, box);
+    runtime.Step(0.016f);
+    ASSERT_TRUE(RayForward(hit));
+    EXPECT_EQ(hit.collider, box);
+}
+
+TEST_F(PhysicsTest, MovingTheParentMovesChildColliders) {
+    SceneObject* parent = runtime.CreateObject("House");
+    SceneObject* child = runtime.CreateObject("Wall", &parent->GetTransform());
+    child->GetTransform().SetLocalPosition({0, 0, 5});
+    child->AddComponent<BoxCollider>()->SetSize({2, 2, 2});
+    RaycastHit hit;
+    ASSERT_TRUE(RayForward(hit));
+    parent->GetTransform().SetPosition({0, 0, 10});
+    ASSERT_TRUE(RayForward(hit));
+    EXPECT_NEAR(hit.distance, 14.0f, 1e-3f);
+    parent->GetTransform().SetLocalScale({1, 1, 3});
+    ASSERT_TRUE(RayForward(hit));
+    EXPECT_NEAR(hit.distance, 10.0f + 15.0f - 3.0f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, TouchingIsNotOverlapping) {
+    AddFloor();
+    struct Case {
+        const char* name;
+        float bottom;  // y of the box's lower face
+        bool overlaps;
+    };
+    const Case cases[] = {
+        {"resting exactly on the floor", 0.0f, false},
+        {"just above", 0.001f, false},
+        {"sunk 1 cm", -0.01f, true},
+    };
+    const Vector3 half(0.5f, 0.5f, 0.5f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Vector3 center(0, c.bottom + 0.5f, 0);
+        EXPECT_EQ(Physics::CheckBox(center, half), c.overlaps);
+        EXPECT_EQ(Physics::OverlapBox(center, half).size(), c.overlaps ? 1u : 0u);
+        // Turned about the vertical axis the lower face stays where it is.
+        EXPECT_EQ(Physics::CheckBox(center, half, Quaternion::Euler(0, 30, 0)), c.overlaps);
+        EXPECT_EQ(Physics::CheckCapsule(center, center + Vector3(0, 1, 0), 0.5f), c.overlaps);
+    }
+}
+
+TEST_F(PhysicsTest, OverlapsFilterLayersTriggersAndOrientation) {
+    BoxCollider* wall = AddBox("Wall", {0, 1, 0}, {0.2f, 2, 4}, 10);
+    BoxCollider* zone = AddBox("Zone", {0, 1, 0}, {1, 1, 1}, 0, true);
+    const Vector3 half(0.4f, 0.4f, 0.4f);
+    EXPECT_EQ(Physics::OverlapBox({0, 1, 0}, half, Quaternion::Identity(), -1,
+                                  QueryTriggerInteraction::Ignore),
+              std::vector<Collider*>{wall});
+    EXPECT_EQ(Physics::OverlapBox({0, 1, 0}, half, Quaternion::Identity(), -1029,
+                                  QueryTriggerInteraction::Collide),
+              std::vector<Collider*>{zone});
+    // A long thin box beside the wall touches it only when turned towards it.
+    const Vector3 thin(0.05f, 0.05f, 1.0f);
+    EXPECT_FALSE(Physics::CheckBox({0.8f, 1, 0}, thin, Quaternion::Identity(), 1 << 10));
+    EXPECT_TRUE(Physics::CheckBox({0.8f, 1, 0}, thin, Quaternion::Euler(0, 90, 0), 1 << 10));
+    // Capsules between two points.
+    EXPECT_TRUE(Physics::CheckCapsule({-1, 1, 0}, {1, 1, 0}, 0.1f, 1 << 10));
+    EXPECT_FALSE(Physics::CheckCapsule({0.3f, 0, 0}, {0.3f, 2, 0}, 0.1f, 1 << 10));
+}
+
+TEST_F(PhysicsTest, RaysHitSpheresCapsulesAndMeshes) {
+    SceneObject* sphere = runtime.CreateObject("Sphere");
+    sphere->GetTransform().SetPosition({0, 0, 5});
+    sphere->AddComponent<SphereCollider>()->SetRadius(1.0f);
+    RaycastHit hit;
+    ASSERT_TRUE(RayForward(hit));
+    EXPECT_NEAR(hit.distance, 4.0f, 2e-3f);
+
+    sphere->GetTransform().SetPosition({0, 0, 50});
+    SceneObject* capsule = runtime.CreateObject("Capsule");
+    capsule->GetTransform().SetPosition({0, 0, 8});
+    auto* shape = capsule->AddComponent<CapsuleCollider>();
+    shape->SetDirection(2);
+    shape->SetHeight(4.0f);
+    shape->SetRadius(0.5f);
+    ASSERT_TRUE(RayForward(hit));
+    EXPECT_NEAR(hit.distance, 6.0f, 2e-3f);
+
+    // A vertical quad facing the ray, nearer than the capsule.
+    SceneObject* quad = runtime.CreateObject("Quad");
+    quad->GetTransform().SetPosition({0, 0, 3});
+    auto* mesh = quad->AddComponent<MeshCollider>();
+    mesh->SetMesh({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}}, {0, 1, 2, 0, 2, 3});
+    ASSERT_TRUE(RayForward(hit));
+    EXPECT_EQ(hit.collider, mesh);
+    EXPECT_NEAR(hit.distance, 3.0f, 1e-3f);
+
+    mesh->SetMesh({{0, 0, 0}}, {0, 0, 5});  // Refused: index out of range.
+    EXPECT_EQ(mesh->Triangles().size(), 6u);
+}
+
+TEST_F(PhysicsTest, BodyFallsOntoTheFloorAndRests) {
+    AddFloor();
+    BoxCollider* crate = AddBox("Crate", {0, 3, 0}, {0.5f, 0.5f, 0.5f});
+    auto* body = crate->Object().AddComponent<Rigidbody>();
+    runtime.Step(0.1f);
+    EXPECT_LT(crate->GetTransform().Position().y, 3.0f);
+    for (int frame = 0; frame < 180; ++frame) {
+        runtime.Step(1.0f / 60.0f);
+    }
+    EXPECT_NEAR(crate->GetTransform().Position().y, 0.25f, 0.02f);
+    EXPECT_LT(body->Velocity().Magnitude(), 0.05f);
+
+    // A body switched off stays where it is.
+    body->SetEnabled(false);
+    crate->GetTransform().SetPosition({0, 2, 0});
+    for (int frame = 0; frame < 10; ++frame) {
+        runtime.Step(1.0f / 60.0f);
+    }
+    EXPECT_FLOAT_EQ(crate->GetTransform().Position().y, 2.0f);
+}
+
+TEST_F(PhysicsTest, RuntimeTeardownWithLiveCollidersAndBodies) {
+    auto other = std::make_unique<Runtime>();
+    SceneObject* object = other->CreateObject("Crate");
+    object->AddComponent<BoxCollider>();
+    object->AddComponent<Rigidbody>();
+    other->Step(0.016f);
+    other.reset();
+    // The remaining runtime's world is unaffected.
+    AddBox("Box", {0, 0, 5}, {2, 2, 2});
+    RaycastHit hit;
+    EXPECT_TRUE(RayForward(hit));
+}
+
+}  // namespace
