@@ -1,0 +1,100 @@
+#include "ui/SpritesData.h"
+
+#include "core/AssetManager.h"
+#include "core/JsonExtensions.h"
+#include "core/ReferencesManager.h"
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "engine/ui/Atlas.h"
+
+namespace game {
+
+namespace {
+std::unique_ptr<SpritesDataManager>& Slot() {
+    static std::unique_ptr<SpritesDataManager> manager;
+    return manager;
+}
+
+// Loaded atlases are kept by the runtime under one hidden root that survives scene loads, so
+// that they go with the runtime rather than with the program's static data.
+engine::Transform* AtlasHolder(engine::Runtime& runtime) {
+    static engine::Handle<engine::SceneObject> holder;
+    if (!holder) {
+        engine::SceneObject* object = runtime.CreateObject("SpriteAtlases");
+        object->SetSurvivesLoads(true);
+        object->SetActive(false);
+        holder.Reset(object);
+    }
+    return &holder->GetTransform();
+}
+}  // namespace
+
+SpritesDataManager& SpritesDataManager::Instance() {
+    if (!Slot()) {
+        engine::Json document = engine::Json::object();
+        if (const ReferencesManager* references = ReferencesManager::Instance()) {
+            if (auto parsed = references->ReadJson(GameDataFile::SpritesData)) {
+                document = std::move(*parsed);
+            }
+        }
+        return InitFrom(document);
+    }
+    return *Slot();
+}
+
+SpritesDataManager& SpritesDataManager::InitFrom(const engine::Json& document) {
+    Slot() = std::make_unique<SpritesDataManager>();
+    Slot()->Load(document);
+    return *Slot();
+}
+
+void SpritesDataManager::Reset() {
+    Slot().reset();
+}
+
+void SpritesDataManager::Load(const engine::Json& document) {
+    for (const auto& [key, entry] : JsonExtensions::GetDictionary(document, "spritesData")) {
+        m_sprites[key] = SpriteData(JsonExtensions::GetString(entry, "sprite_name"),
+                                    JsonExtensions::GetString(entry, "atlas_name"));
+    }
+    m_atlasNames = JsonExtensions::GetStringList(
+        JsonExtensions::GetObject(document, "atlases_data"), "atlases");
+    for (const std::string& name : m_atlasNames) {
+        LoadAtlas(name);
+    }
+}
+
+void SpritesDataManager::LoadAtlas(const std::string& name) {
+    engine::Runtime* runtime = engine::Runtime::Current();
+    const auto path = AssetManager::Paths().find(name);
+    std::unique_ptr<engine::SceneObject> object;
+    if (runtime != nullptr && path != AssetManager::Paths().end()) {
+        object = engine::ui::Atlas::Load(*runtime, path->second);
+    }
+    if (!object) {
+        engine::Log::Error("Atlas " + name + "can't load");
+        return;
+    }
+    engine::ui::Atlas* atlas = object->GetComponent<engine::ui::Atlas>();
+    if (atlas == nullptr) {
+        return;
+    }
+    m_atlases[atlas->AtlasName()].Reset(atlas);
+    runtime->AttachObject(std::move(object), AtlasHolder(*runtime));
+}
+
+engine::ui::Atlas* SpritesDataManager::GetAtlas(std::string_view atlasName) const {
+    const auto found = m_atlases.find(atlasName);
+    engine::ui::Atlas* atlas = found != m_atlases.end() ? found->second.Get() : nullptr;
+    if (atlas == nullptr) {
+        engine::Log::Error("Atlas " + std::string(atlasName) + " not found");
+    }
+    return atlas;
+}
+
+const SpriteData* SpritesDataManager::Find(std::string_view key) const {
+    const auto found = m_sprites.find(key);
+    return found != m_sprites.end() ? &found->second : nullptr;
+}
+
+}  // namespace game
