@@ -1,0 +1,83 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/Runtime.h"
+
+namespace game::widgets_test {
+
+// Records every log message while alive and keeps the console quiet.
+class LogRecorder {
+public:
+    LogRecorder() {
+        engine::Log::SetSinkEnabled(false);
+        m_id = engine::Log::AddListener(
+            [this](const engine::LogMessage& message) { m_messages.push_back(message); });
+    }
+    ~LogRecorder() {
+        engine::Log::RemoveListener(m_id);
+        engine::Log::SetSinkEnabled(true);
+    }
+    LogRecorder(const LogRecorder&) = delete;
+    LogRecorder& operator=(const LogRecorder&) = delete;
+
+    int Count(engine::LogSeverity severity, const std::string& text) const {
+        return static_cast<int>(
+            std::count_if(m_messages.begin(), m_messages.end(), [&](const auto& message) {
+                return message.severity == severity && message.message == text;
+            }));
+    }
+    int Errors(const std::string& text) const { return Count(engine::LogSeverity::Error, text); }
+    int Warnings(const std::string& text) const {
+        return Count(engine::LogSeverity::Warning, text);
+    }
+    int ErrorCount() const {
+        return static_cast<int>(std::count_if(
+            m_messages.begin(), m_messages.end(),
+            [](const auto& message) { return message.severity == engine::LogSeverity::Error; }));
+    }
+
+private:
+    engine::Log::ListenerId m_id = 0;
+    std::vector<engine::LogMessage> m_messages;
+};
+
+}  // namespace game::widgets_test
+
+#include "core/AssetManager.h"
+#include "core/GameSecrets.h"
+#include "core/ReferencesManager.h"
+#include "core_data/DataFixtures.h"
+#include "engine/ui/Register.h"
+#include "ui/RegisterUiViews.h"
+#include "ui/WidgetComponents.h"
+
+namespace game::widgets_test {
+
+// The widget blueprints of the game under their resource names, plus test blueprints
+// (name to object node), with every component type registered.
+inline void InitWidgetPaths(engine::Runtime& runtime,
+                            const std::vector<std::pair<std::string, std::string>>& extra = {}) {
+    engine::ui::RegisterUiComponents();
+    RegisterUiViewComponents();
+    RegisterWidgetComponents();
+    engine::Json paths = {{"prefabs",
+                           {{"ItemHolderTooltip", "prefabs/ui/widgets/ItemHolderTooltip"},
+                            {"SlidePageButton", "prefabs/ui/widgets/SlidePageButton"},
+                            {"SelectableListItem", "prefabs/ui/widgets/SelectableListItem"}}}};
+    for (const auto& [name, node] : extra) {
+        paths["prefabs"][name] = "test/" + name;
+        runtime.GetResources().AddText("resources/test/" + name + ".json", node);
+    }
+    ReferencesManager references(game::test::MakeArchive({{"Paths.json", paths.dump()}}),
+                                 GameSecrets().archivePassword);
+    AssetManager::Init(references);
+}
+
+}  // namespace game::widgets_test
