@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/Fields.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 
@@ -46,18 +47,6 @@ bool ReadVector3(const Json& node, const char* key, Vector3& out, std::string_vi
     return true;
 }
 
-template <class T>
-T ValueOr(const Json& node, const char* key, T fallback) {
-    const auto it = node.find(key);
-    if (it == node.end() || it->is_null()) {
-        return fallback;
-    }
-    try {
-        return it->get<T>();
-    } catch (const Json::exception&) {
-        return fallback;
-    }
-}
 }  // namespace
 
 void ComponentRegistry::Add(const std::string& typeName, Factory factory) {
@@ -179,10 +168,11 @@ std::unique_ptr<SceneObject> Resources::BuildObject(Runtime& runtime, const Json
         Log::Error("Object node is not an object in " + std::string(origin));
         return nullptr;
     }
-    auto object = runtime.CreateDetachedObject(ValueOr<std::string>(node, "name", "Object"));
-    object->m_activeSelf = ValueOr<bool>(node, "active", true);
-    object->SetLayer(ValueOr<int>(node, "layer", 0));
-    object->m_survivesLoads = ValueOr<bool>(node, "survivesLoads", false);
+    auto object =
+        runtime.CreateDetachedObject(fields::ValueOr<std::string>(node, "name", "Object"));
+    object->m_activeSelf = fields::ValueOr<bool>(node, "active", true);
+    object->SetLayer(fields::ValueOr<int>(node, "layer", 0));
+    object->m_survivesLoads = fields::ValueOr<bool>(node, "survivesLoads", false);
 
     Transform& transform = object->GetTransform();
     Vector3 value;
@@ -200,12 +190,12 @@ std::unique_ptr<SceneObject> Resources::BuildObject(Runtime& runtime, const Json
         components != node.end() && components->is_array()) {
         for (const Json& entry : *components) {
             const std::string type =
-                entry.is_object() ? ValueOr<std::string>(entry, "type", "") : std::string();
+                entry.is_object() ? fields::ValueOr<std::string>(entry, "type", "") : std::string();
             Component* component = ComponentRegistry::Create(type, *object);
             if (component == nullptr) {
                 continue;
             }
-            component->m_enabled = ValueOr<bool>(entry, "enabled", true);
+            component->m_enabled = fields::ValueOr<bool>(entry, "enabled", true);
             const auto fields = entry.find("fields");
             try {
                 component->ReadFields(fields != entry.end() ? *fields : Json::object());

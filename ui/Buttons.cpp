@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "core/JsonExtensions.h"
+#include "engine/Fields.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Tween.h"
 #include "engine/ui/Events.h"
-#include "engine/ui/Fields.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
 #include "ui/UiUtils.h"
@@ -386,8 +386,8 @@ void UiSliderButton::OnDragEnded() {
 
 void UiToggleButton::ReadFields(const engine::Json& fields) {
     UiButtonController::ReadFields(fields);
-    engine::ui::fields::ReadColor(fields, "OnColor", OnColor);
-    engine::ui::fields::ReadColor(fields, "OffColor", OffColor);
+    engine::fields::ReadColor(fields, "OnColor", OnColor);
+    engine::fields::ReadColor(fields, "OffColor", OffColor);
 }
 
 void UiToggleButton::SetState(bool on) {

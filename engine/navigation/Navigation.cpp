@@ -14,6 +14,7 @@
 #include <Recast.h>
 #pragma GCC diagnostic pop
 
+#include "engine/Fields.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
@@ -604,30 +605,9 @@ Bounds NavMeshObstacle::WorldBounds() const {
     return bounds;
 }
 
-namespace {
-
-Vector3 ReadVector(const Json& fields, const char* key, const Vector3& fallback) {
-    auto it = fields.find(key);
-    if (it == fields.end() || !it->is_array() || it->size() != 3 ||
-        !std::all_of(it->begin(), it->end(), [](const Json& v) { return v.is_number(); })) {
-        return fallback;
-    }
-    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
-}
-template <class T>
-T ReadValue(const Json& fields, const char* key, T fallback) {
-    auto it = fields.find(key);
-    if (it == fields.end() || (std::is_same_v<T, bool> ? !it->is_boolean() : !it->is_number())) {
-        return fallback;
-    }
-    return it->get<T>();
-}
-
-}  // namespace
-
 void NavMeshObstacle::ReadFields(const Json& fields) {
-    m_center = ReadVector(fields, "center", m_center);
-    m_size = ReadVector(fields, "size", m_size);
+    m_center = fields::Vector3Or(fields, "center", m_center);
+    m_size = fields::Vector3Or(fields, "size", m_size);
 }
 void NavMeshObstacle::OnEnable() {
     Obstacles().push_back(this);
@@ -639,15 +619,15 @@ void NavMeshObstacle::OnDisable() {
 }
 
 void NavMeshModifier::ReadFields(const Json& fields) {
-    overrideArea = ReadValue(fields, "overrideArea", overrideArea);
-    area = ReadValue(fields, "area", area);
-    ignoreFromBuild = ReadValue(fields, "ignoreFromBuild", ignoreFromBuild);
+    overrideArea = fields::ValueOr(fields, "overrideArea", overrideArea);
+    area = fields::ValueOr(fields, "area", area);
+    ignoreFromBuild = fields::ValueOr(fields, "ignoreFromBuild", ignoreFromBuild);
 }
 
 void NavMeshModifierVolume::ReadFields(const Json& fields) {
-    center = ReadVector(fields, "center", center);
-    size = ReadVector(fields, "size", size);
-    area = ReadValue(fields, "area", area);
+    center = fields::Vector3Or(fields, "center", center);
+    size = fields::Vector3Or(fields, "size", size);
+    area = fields::ValueOr(fields, "area", area);
 }
 
 bool NavMeshAgent::SetDestination(const Vector3& target) {
@@ -698,9 +678,9 @@ float NavMeshAgent::RemainingDistance() const {
 }
 
 void NavMeshAgent::ReadFields(const Json& fields) {
-    speed = ReadValue(fields, "speed", speed);
-    angularSpeed = ReadValue(fields, "angularSpeed", angularSpeed);
-    stoppingDistance = ReadValue(fields, "stoppingDistance", stoppingDistance);
+    speed = fields::ValueOr(fields, "speed", speed);
+    angularSpeed = fields::ValueOr(fields, "angularSpeed", angularSpeed);
+    stoppingDistance = fields::ValueOr(fields, "stoppingDistance", stoppingDistance);
 }
 
 void NavMeshAgent::Update(float dt) {

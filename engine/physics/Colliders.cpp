@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/Fields.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/physics/Physics.h"
@@ -10,32 +11,6 @@
 namespace engine {
 
 namespace {
-
-Vector3 ReadVector(const Json& fields, const char* key, const Vector3& fallback) {
-    auto it = fields.find(key);
-    if (it == fields.end() || !it->is_array() || it->size() != 3) {
-        return fallback;
-    }
-    for (const auto& value : *it) {
-        if (!value.is_number()) {
-            return fallback;
-        }
-    }
-    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
-}
-
-template <class T>
-T ReadValue(const Json& fields, const char* key, T fallback) {
-    auto it = fields.find(key);
-    if (it == fields.end()) {
-        return fallback;
-    }
-    if constexpr (std::is_same_v<T, bool>) {
-        return it->is_boolean() ? it->get<bool>() : fallback;
-    } else {
-        return it->is_number() ? it->get<T>() : fallback;
-    }
-}
 
 float NonNegative(float value) {
     return std::isfinite(value) ? Mathf::Max(0.0f, value) : 0.0f;
@@ -118,8 +93,8 @@ Bounds Collider::GetBounds() const {
 }
 
 void Collider::ReadFields(const Json& fields) {
-    m_isTrigger = ReadValue(fields, "isTrigger", m_isTrigger);
-    SetCenter(ReadVector(fields, "center", m_center));
+    m_isTrigger = fields::ValueOr(fields, "isTrigger", m_isTrigger);
+    SetCenter(fields::Vector3Or(fields, "center", m_center));
 }
 
 void BoxCollider::SetSize(const Vector3& size) {
@@ -129,7 +104,7 @@ void BoxCollider::SetSize(const Vector3& size) {
 
 void BoxCollider::ReadFields(const Json& fields) {
     Collider::ReadFields(fields);
-    SetSize(ReadVector(fields, "size", m_size));
+    SetSize(fields::Vector3Or(fields, "size", m_size));
 }
 
 void SphereCollider::SetRadius(float radius) {
@@ -139,7 +114,7 @@ void SphereCollider::SetRadius(float radius) {
 
 void SphereCollider::ReadFields(const Json& fields) {
     Collider::ReadFields(fields);
-    SetRadius(ReadValue(fields, "radius", m_radius));
+    SetRadius(fields::ValueOr(fields, "radius", m_radius));
 }
 
 void CapsuleCollider::SetRadius(float radius) {
@@ -161,9 +136,9 @@ void CapsuleCollider::SetDirection(int axis) {
 
 void CapsuleCollider::ReadFields(const Json& fields) {
     Collider::ReadFields(fields);
-    SetRadius(ReadValue(fields, "radius", m_radius));
-    SetHeight(ReadValue(fields, "height", m_height));
-    SetDirection(ReadValue(fields, "direction", m_direction));
+    SetRadius(fields::ValueOr(fields, "radius", m_radius));
+    SetHeight(fields::ValueOr(fields, "height", m_height));
+    SetDirection(fields::ValueOr(fields, "direction", m_direction));
 }
 
 void MeshCollider::SetMesh(std::vector<Vector3> vertices, std::vector<int> triangles) {
@@ -200,9 +175,9 @@ void Rigidbody::SetVelocity(const Vector3& velocity) {
 }
 
 void Rigidbody::ReadFields(const Json& fields) {
-    m_mass = NonNegative(ReadValue(fields, "mass", m_mass));
-    m_useGravity = ReadValue(fields, "useGravity", m_useGravity);
-    m_isKinematic = ReadValue(fields, "isKinematic", m_isKinematic);
+    m_mass = NonNegative(fields::ValueOr(fields, "mass", m_mass));
+    m_useGravity = fields::ValueOr(fields, "useGravity", m_useGravity);
+    m_isKinematic = fields::ValueOr(fields, "isKinematic", m_isKinematic);
     Changed();
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/ui/Fields.h"
+#include "engine/Fields.h"
 #include "engine/ui/Widget.h"
 
 namespace engine::ui {

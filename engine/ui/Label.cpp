@@ -1,6 +1,6 @@
 #include "engine/ui/Label.h"
 
-#include "engine/ui/Fields.h"
+#include "engine/Fields.h"
 #include "engine/ui/UiRoot.h"
 
 namespace engine::ui {

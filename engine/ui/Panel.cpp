@@ -1,6 +1,6 @@
 #include "engine/ui/Panel.h"
 
-#include "engine/ui/Fields.h"
+#include "engine/Fields.h"
 
 namespace engine::ui {
 

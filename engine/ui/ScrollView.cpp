@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "engine/Fields.h"
 #include "engine/Runtime.h"
-#include "engine/ui/Fields.h"
 #include "engine/ui/Grid.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/UiRoot.h"

@@ -1,7 +1,7 @@
 #include "engine/ui/Sprite.h"
 
+#include "engine/Fields.h"
 #include "engine/Log.h"
-#include "engine/ui/Fields.h"
 #include "engine/ui/UiRoot.h"
 
 namespace engine::ui {

@@ -3,8 +3,8 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/Fields.h"
 #include "engine/ui/Events.h"
-#include "engine/ui/Fields.h"
 #include "engine/ui/UiRoot.h"
 #include "engine/ui/Widget.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
-#include "engine/ui/Fields.h"
+#include "engine/Fields.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Widget.h"
 

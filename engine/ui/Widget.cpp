@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/ui/Fields.h"
+#include "engine/Fields.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/UiRoot.h"
 

@@ -1,6 +1,6 @@
-#include "engine/ui/Fields.h"
+#include "engine/Fields.h"
 
-namespace engine::ui::fields {
+namespace engine::fields {
 
 void ReadColor(const Json& fields, std::string_view name, Color& value) {
     const auto it = fields.find(name);
@@ -12,7 +12,7 @@ void ReadColor(const Json& fields, std::string_view name, Color& value) {
         if (Color::FromHtml(it->get<std::string>(), parsed)) {
             value = parsed;
         } else {
-            Log::Warning("UI field is not a colour: " + std::string(name));
+            Log::Warning("Field is not a colour: " + std::string(name));
         }
         return;
     }
@@ -27,7 +27,7 @@ void ReadColor(const Json& fields, std::string_view name, Color& value) {
         value = Color(rgba.x, rgba.y, rgba.z, rgba.w);
         return;
     }
-    Log::Warning("UI field is not a colour: " + std::string(name));
+    Log::Warning("Field is not a colour: " + std::string(name));
 }
 
-}  // namespace engine::ui::fields
+}  // namespace engine::fields

@@ -9,9 +9,9 @@
 #include "engine/Log.h"
 #include "engine/Math.h"
 
-// Readers for blueprint fields of the UI components: absent fields leave the value alone,
-// fields of the wrong kind are logged and left alone too.
-namespace engine::ui::fields {
+// Readers for the fields that scene and blueprint files give components: an absent field
+// leaves the value alone, a field of the wrong kind is logged and leaves it alone too.
+namespace engine::fields {
 
 template <class T>
 void Read(const Json& fields, std::string_view name, T& value) {
@@ -22,7 +22,7 @@ void Read(const Json& fields, std::string_view name, T& value) {
     try {
         value = it->template get<T>();
     } catch (const Json::exception&) {
-        Log::Warning("UI field has the wrong type: " + std::string(name));
+        Log::Warning("Field has the wrong type: " + std::string(name));
     }
 }
 
@@ -34,19 +34,32 @@ void ReadVector(const Json& fields, std::string_view name, V& value, int count) 
         return;
     }
     if (!it->is_array() || static_cast<int>(it->size()) != count) {
-        Log::Warning("UI field is not a list of " + std::to_string(count) +
+        Log::Warning("Field is not a list of " + std::to_string(count) +
                      " numbers: " + std::string(name));
         return;
     }
     V result = value;
     for (int i = 0; i < count; ++i) {
         if (!(*it)[static_cast<std::size_t>(i)].is_number()) {
-            Log::Warning("UI field is not a list of numbers: " + std::string(name));
+            Log::Warning("Field is not a list of numbers: " + std::string(name));
             return;
         }
         result[i] = (*it)[static_cast<std::size_t>(i)].template get<float>();
     }
     value = result;
+}
+
+// The field's value, or fallback when it is absent or of the wrong kind.
+template <class T>
+T ValueOr(const Json& fields, std::string_view name, T fallback) {
+    Read(fields, name, fallback);
+    return fallback;
+}
+
+// A three-number field, or fallback when it is absent or not three numbers.
+inline Vector3 Vector3Or(const Json& fields, std::string_view name, Vector3 fallback) {
+    ReadVector(fields, name, fallback, 3);
+    return fallback;
 }
 
 // A colour as [r, g, b] / [r, g, b, a] in 0..1, or as an HTML text such as "#FF8000FF".
@@ -67,7 +80,7 @@ void ReadEnum(const Json& fields, std::string_view name, E& value,
             return;
         }
     }
-    Log::Warning("UI field has an unknown value: " + std::string(name) + " = " + text);
+    Log::Warning("Field has an unknown value: " + std::string(name) + " = " + text);
 }
 
-}  // namespace engine::ui::fields
+}  // namespace engine::fields
