@@ -9,13 +9,17 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "core/Boot.h"
+#include "core/GameSecrets.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/Storage.h"
+#include "screens/GameComposition.h"
 
 namespace {
 
@@ -32,15 +36,23 @@ struct Options {
     std::optional<std::uint64_t> frames;
     std::string dataDir;
     std::optional<std::uint32_t> seed;
+    std::vector<std::pair<std::string, std::string>> secrets;
 };
 
 void PrintUsage(std::ostream& out) {
     out << "usage: renovation [--headless] [--frames N] [--data-dir DIR] [--seed N]\n"
+           "                  [--secret NAME=VALUE]...\n"
            "  --headless      run without a window (the default: no window backend yet)\n"
-           "  --frames N      stop after N frames of 1/60 s\n"
+           "  --frames N      stop after N frames of 1/60 s, ending the game as a quit does\n"
            "  --data-dir DIR  keep saves and settings in DIR instead of the user data folder\n"
            "  --seed N        seed the random source for a repeatable run\n"
-           "  --help          show this text\n";
+           "  --secret NAME=VALUE\n"
+           "                  override a data-format constant (also RENOVATION_SECRET_<NAME>):\n"
+           "                  archive_password, cipher_salt, cipher_iv, cipher_iterations,\n"
+           "                  component_password, wallet_earned_key, wallet_earned_password,\n"
+           "                  wallet_purchased_key, wallet_purchased_password\n"
+           "  --help          show this text\n"
+           "SIGINT and SIGTERM end the game as a quit does: the running level saves first.\n";
 }
 
 template <class T>
@@ -82,6 +94,15 @@ std::optional<Options> ParseOptions(int argc, char** argv, bool& helpShown) {
                 std::cerr << "renovation: --seed needs a whole number\n";
                 return std::nullopt;
             }
+        } else if (arg == "--secret" && hasValue) {
+            const std::string_view assignment = argv[++i];
+            const std::size_t equals = assignment.find('=');
+            if (equals == std::string_view::npos || equals == 0) {
+                std::cerr << "renovation: --secret needs NAME=VALUE\n";
+                return std::nullopt;
+            }
+            options.secrets.emplace_back(assignment.substr(0, equals),
+                                         assignment.substr(equals + 1));
         } else {
             std::cerr << "renovation: unknown or incomplete option '" << arg << "'\n";
             return std::nullopt;
@@ -100,6 +121,15 @@ int main(int argc, char** argv) {
         return helpShown ? 0 : 2;
     }
 
+    // The environment first, so that the command line wins.
+    game::GameSecrets::Current().OverrideFromEnvironment();
+    for (const auto& [name, value] : options->secrets) {
+        if (!game::GameSecrets::Current().Override(name, value)) {
+            std::cerr << "renovation: --secret " << name << " was not accepted\n";
+            return 2;
+        }
+    }
+
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
 
@@ -112,9 +142,10 @@ int main(int argc, char** argv) {
     engine::Runtime runtime(runtimeOptions);
     engine::Log::Info("Private folder: " + runtime.Storage().Folder().string());
 
-    game::RegisterGame(runtime);
+    game::RegisterGame(runtime, game::DefaultGameModules());
     if (!runtime.Scenes().LoadScene(game::kCoreSceneName)) {
         engine::Log::Error("The core scene could not be built");
+        game::QuitGame(runtime);
         return 1;
     }
 
@@ -133,5 +164,6 @@ int main(int argc, char** argv) {
         }
     }
     engine::Log::Info("Stopped after " + std::to_string(frame) + " frames");
+    game::QuitGame(runtime);
     return 0;
 }

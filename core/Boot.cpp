@@ -1,16 +1,73 @@
 #include "core/Boot.h"
 
+#include "core/ControlTopDownCameraByTouch.h"
+#include "core/GameCamera.h"
+#include "core/GameManager.h"
+#include "core/MainGameLogic.h"
+#include "core/MoneyWallet.h"
+#include "core/SecureFileStorage.h"
+#include "core/SoundManager.h"
+#include "engine/Audio.h"
 #include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/Rendering.h"
+#include "engine/Resources.h"
+#include "engine/Workers.h"
+#include "engine/navigation/Navigation.h"
+#include "engine/physics/Physics.h"
+#include "engine/ui/Register.h"
 
 namespace game {
 
-void RegisterGame(engine::Runtime& runtime) {
-    runtime.Scenes().RegisterBuilder(kCoreSceneName, [&runtime](engine::Scene&) {
-        engine::SceneObject* root = runtime.CreateObject("Root");
-        root->SetSurvivesLoads(true);
-        engine::Log::Info("Core scene built");
-    });
+namespace {
+
+GameModules& InstalledModules() {
+    static GameModules modules;
+    return modules;
+}
+
+void RegisterCoreComponents() {
+    engine::ComponentRegistry::Register<GameManager>("GameManager");
+    engine::ComponentRegistry::Register<SoundSources>("SoundSources");
+    engine::ComponentRegistry::Register<SoundSourceController>("SoundSourceController");
+    engine::ComponentRegistry::Register<SoundListenerHolder>("SoundListenerHolder");
+    RegisterGameCameraComponents();
+    RegisterTopDownCameraComponents();
+}
+
+}  // namespace
+
+const GameModules& GameModules::Current() {
+    return InstalledModules();
+}
+
+void GameModules::Install(GameModules modules) {
+    InstalledModules() = std::move(modules);
+}
+
+void RegisterGame(engine::Runtime& runtime, GameModules modules) {
+    GameModules::Install(std::move(modules));
+    // The data archive is generated at build time next to the build, not in the data folder.
+    runtime.GetResources().AddRoot(RENOVATION_GENERATED_DIR);
+
+    engine::ui::RegisterUiComponents();
+    engine::RegisterPhysicsComponents();
+    engine::RegisterNavigationComponents();
+    engine::RegisterAudioComponents();
+    engine::RegisterRenderingComponents();
+    RegisterCoreComponents();
+    if (const auto& registerComponents = GameModules::Current().registerComponents) {
+        registerComponents();
+    }
+}
+
+void QuitGame(engine::Runtime& runtime) {
+    if (MainGameLogic* logic = MainGameLogic::Instance()) {
+        logic->EnterIdleState();
+    }
+    runtime.Workers().WaitIdle();
+    SecureFileStorage::ResetInstance();
+    MoneyWallet::ResetInstance();
+    engine::Log::Info("Game ended");
 }
 
 }  // namespace game

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
+#include "engine/Workers.h"
 
 using namespace engine;
 
@@ -335,6 +338,38 @@ TEST_F(ObjectTest, DestroyHooksThatDestroyMoreAreFlushedInTheSameFrame) {
     EXPECT_EQ(journal.back(), "second:OnDestroy");
     EXPECT_NE(runtime.FindObject("BornInDestroy"), nullptr);
     EXPECT_EQ(runtime.Scenes().ActiveScene().RootCount(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RuntimeWorkersTest, CompletionArrivesOnTheMainThreadDuringALaterStep) {
+    Runtime runtime;
+    const auto mainThread = std::this_thread::get_id();
+    std::atomic<bool> workDone{false};
+    std::thread::id workThread;
+    std::thread::id completionThread;
+    int completions = 0;
+    runtime.Workers().Run(
+        [&](const CancelToken&) {
+            workThread = std::this_thread::get_id();
+            workDone = true;
+        },
+        [&](JobStatus status) {
+            EXPECT_EQ(status, JobStatus::Completed);
+            completionThread = std::this_thread::get_id();
+            ++completions;
+        });
+    runtime.Workers().WaitIdle();
+    EXPECT_TRUE(workDone);
+    EXPECT_EQ(completions, 0);  // Not before the frame loop delivers it.
+    runtime.Step(0.1f);
+    EXPECT_EQ(completions, 1);
+    EXPECT_NE(workThread, mainThread);
+    EXPECT_EQ(completionThread, mainThread);
+    runtime.Step(0.1f);
+    EXPECT_EQ(completions, 1);
 }
 
 }  // namespace

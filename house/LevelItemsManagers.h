@@ -1,0 +1,71 @@
+#pragma once
+
+#include <string>
+
+#include "core/GameModules.h"
+#include "core/SaveLoadManager.h"
+#include "engine/Object.h"
+
+namespace game {
+
+// A level manager with one save record per location. Until the house is modelled it keeps its
+// record's text as it was loaded; a location without a record starts a fresh one, which the
+// next save writes. A record that can't be read is left on disk untouched.
+class LevelItemsManager : public engine::Component,
+                          public ILevelItemsManager,
+                          public ISaveableSceneComponent {
+public:
+    // Registers with the scene saver.
+    void Init() override;
+    // Reads this location's record.
+    void Load() override;
+    // Leaves the scene saver and destroys its own object.
+    void Teardown() override;
+
+    std::string Serialize() override { return m_record; }
+    bool IsDirty() const override { return m_dirty; }
+    void SetDirty(bool dirty) override { m_dirty = dirty; }
+
+    bool Loaded() const { return m_loaded; }
+
+private:
+    std::string m_record = "{}";
+    bool m_dirty = false;
+    bool m_registered = false;
+    bool m_loaded = false;
+};
+
+class FurnitureItemsManager : public LevelItemsManager {
+public:
+    std::string SaveKey() const override { return "furniture_items_manager"; }
+};
+
+class WallFurnitureItemsManager : public LevelItemsManager {
+public:
+    std::string SaveKey() const override { return "wall_furniture_items_manager"; }
+};
+
+class CeilingItemsManager : public LevelItemsManager {
+public:
+    std::string SaveKey() const override { return "ceiling_items_manager"; }
+};
+
+class InteriorPlacerItemsManager : public LevelItemsManager {
+public:
+    std::string SaveKey() const override { return "interior_placer_items_manager"; }
+};
+
+class SurfacePlacingItemsManager : public LevelItemsManager {
+public:
+    std::string SaveKey() const override { return "surface_placing_items_manager"; }
+};
+
+class HouseManager : public LevelItemsManager {
+public:
+    std::string SaveKey() const override { return "house_manager"; }
+};
+
+// Registers the house managers under their type names.
+void RegisterHouseComponents();
+
+}  // namespace game

@@ -1,0 +1,136 @@
+#include "player/PlayerEntity.h"
+
+#include "core/GameRoot.h"
+#include "core/JsonExtensions.h"
+#include "core/MoneyWallet.h"
+#include "core/ReferencesManager.h"
+#include "engine/Log.h"
+
+namespace game {
+
+namespace {
+
+using JE = JsonExtensions;
+
+CommonComponentSaver* Saver() {
+    SaveLoadManager* saves = SaveLoadManager::Instance();
+    return saves != nullptr ? &saves->GetCommonComponentSaver() : nullptr;
+}
+
+const GameLocationData* FindLocation(const std::string& key) {
+    GameRoot* root = GameRoot::Instance();
+    return root != nullptr ? root->GameLocationManager().FindLocation(key) : nullptr;
+}
+
+}  // namespace
+
+// --- GlobalEntityController ---
+
+void GlobalEntityController::PlaceAt(const GameLocationData& location,
+                                     const engine::Vector3& position, float rotationY) {
+    m_location = location;
+    SetPose(position, rotationY);
+}
+
+void GlobalEntityController::SetPose(const engine::Vector3& position, float rotationY) {
+    m_position = position;
+    m_rotationY = rotationY;
+}
+
+void GlobalEntityController::ManualUpdate(float dt) {
+    OnManualUpdate(dt);
+    m_broadcaster.Broadcast(kManualUpdate, EventPayload(dt));
+}
+
+// --- DataSerializationController ---
+
+DataSerializationController::DataSerializationController(PlayerController& player)
+    : m_player(player) {
+    if (CommonComponentSaver* saver = Saver()) {
+        saver->Register(this);
+        m_registered = true;
+    }
+}
+
+DataSerializationController::~DataSerializationController() {
+    if (CommonComponentSaver* saver = Saver(); saver != nullptr && m_registered) {
+        saver->Unregister(this);
+    }
+}
+
+std::string DataSerializationController::Serialize() {
+    engine::Json record = engine::Json::object();
+    const GameLocationData* location = m_player.CurrentLocation();
+    record["location"] = location != nullptr ? location->Name() : std::string();
+    JE::SetVector3(record, m_player.Position(), "position");
+    record["rotation_y"] = m_player.RotationY();
+    return record.dump();
+}
+
+void DataSerializationController::Load() {
+    const CommonComponentSaver* saver = Saver();
+    const std::optional<std::string> text =
+        saver != nullptr ? saver->Load(*this) : std::optional<std::string>(std::string());
+    if (text && !text->empty() && Restore(*text)) {
+        return;
+    }
+    SetUpNewGame();
+}
+
+bool DataSerializationController::Restore(const std::string& text) {
+    const engine::Json record = engine::Json::parse(text, nullptr, false);
+    if (!record.is_object()) {
+        engine::Log::Error("The player record can't be read");
+        return false;
+    }
+    const GameLocationData* location = FindLocation(JE::GetString(record, "location", ""));
+    if (location == nullptr) {
+        engine::Log::Error("The player record names no known location");
+        return false;
+    }
+    m_player.PlaceAt(*location, JE::GetVector3(record, "position"),
+                     JE::GetFloat(record, "rotation_y", 0.0f));
+    return true;
+}
+
+void DataSerializationController::SetUpNewGame() {
+    engine::Json start = engine::Json::object();
+    if (const ReferencesManager* references = ReferencesManager::Instance()) {
+        if (auto document = references->ReadJson(GameDataFile::StartGameConfiguration)) {
+            start = JE::GetObject(*document, "player");
+        }
+    }
+    if (const GameLocationData* location = FindLocation(kStartLocation)) {
+        m_player.PlaceAt(*location, JE::GetVector3(start, "position"),
+                         JE::GetFloat(start, "rotation_y", 0.0f));
+    } else {
+        engine::Log::Error(std::string(kStartLocation) + " not exist");
+    }
+    MoneyWallet& wallet = MoneyWallet::Instance();
+    wallet.SetEarned(0, wallet.GetEarned());
+    wallet.SetEarned(kStartMoney, kStartMoney);
+    engine::Log::Info("New game set up");
+}
+
+// --- PlayerController ---
+
+PlayerController::PlayerController(const LocationStateFactory& makeLocationState)
+    : m_locationState(makeLocationState(*this)),
+      m_serialization(std::make_unique<game::DataSerializationController>(*this)) {}
+
+PlayerController::~PlayerController() = default;
+
+// --- EntityManager ---
+
+EntityManager::EntityManager(GameRoot& root,
+                             const PlayerController::LocationStateFactory& makeLocationState)
+    : m_player(std::make_unique<game::PlayerController>(makeLocationState)) {
+    (void)root;
+}
+
+void EntityManager::StartGame() {
+    m_player->DataSerializationController().Load();
+    m_player->CurrentLocationManager().LoadLocationState();
+}
+
+}  // namespace game

@@ -1,0 +1,102 @@
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "core/GameSecrets.h"
+#include "core/LevelManager.h"
+#include "core_flow/GameFlowFixture.h"
+#include "engine/Storage.h"
+#include "player/PlayerEntity.h"
+#include "player/PlayerView.h"
+#include "screens/GameComposition.h"
+
+namespace game::testing {
+namespace {
+
+PlayerController& Player() {
+    return dynamic_cast<EntityManager&>(*GameRoot::Instance()->EntityManager()).Player();
+}
+
+PlayerView& View() {
+    return dynamic_cast<PlayerView&>(*LevelManager::Instance()->GameplayManager()->Player());
+}
+
+std::string Record(const std::string& key,
+                   const std::string& password = GameSecrets::Current().componentPassword) {
+    return SecureFileStorage::Instance().LoadSync(key, password).value_or("<unreadable>");
+}
+
+engine::Json PlayerRecord() {
+    return engine::Json::parse(Record("common_component_player"));
+}
+
+std::set<std::string> FileNames(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+TEST_F(GameFlowTest, NewGameAutosavesAndTheNextRunContinuesFromTheRecords) {
+    const GameSecrets& secrets = GameSecrets::Current();
+    {
+        auto run = Boot(DefaultGameModules());
+        ASSERT_TRUE(run->booted);
+        ASSERT_TRUE(run->StepUntil<GameplayState>(5 * 60)) << "the level starts within 5 s";
+        EXPECT_EQ(MoneyWallet::Instance().GetTotal(), 300);
+        ASSERT_NE(GameRoot::Instance()->ControlsPanel(), nullptr);
+        EXPECT_TRUE(run->Runtime().Prefs().HasKey("TutorialWindowShow"));
+        run->Settle();
+        // The autosave at level start wrote the start state.
+        EXPECT_EQ(Record(secrets.walletEarnedKey, secrets.walletEarnedPassword), "300");
+
+        MoneyWallet::Instance().SetEarned(450, 150);
+        View().GetTransform().SetPosition(engine::Vector3(1.5f, 0.1f, 2.0f));
+        run->Seconds(29.0f);
+        run->Settle();
+        EXPECT_EQ(Record(secrets.walletEarnedKey, secrets.walletEarnedPassword), "300")
+            << "nothing is written between autosaves";
+        run->Seconds(1.5f);
+        run->Settle();
+        EXPECT_EQ(Record(secrets.walletEarnedKey, secrets.walletEarnedPassword), "450");
+        EXPECT_FLOAT_EQ(PlayerRecord()["position"][0].get<float>(), 1.5f);
+
+        // The player entity moves on before the quit: the level's records still belong to the
+        // location the level started at.
+        const GameLocationData* cottage =
+            GameRoot::Instance()->GameLocationManager().FindLocation("house_small_cottage");
+        ASSERT_NE(cottage, nullptr);
+        Player().PlaceAt(*cottage, engine::Vector3(1.5f, 0.1f, -3.0f), 90.0f);
+        View().GetTransform().SetPosition(engine::Vector3(1.5f, 0.1f, -3.0f));
+    }
+
+    const std::set<std::string> files = FileNames(RecordFolder());
+    const std::set<std::string> expected{"common_component_player.kgs",
+                                         "default_player_house_ceiling_items_manager.kgs",
+                                         "default_player_house_furniture_items_manager.kgs",
+                                         "default_player_house_house_manager.kgs",
+                                         "default_player_house_interior_placer_items_manager.kgs",
+                                         "default_player_house_surface_placing_items_manager.kgs",
+                                         "default_player_house_wall_furniture_items_manager.kgs",
+                                         secrets.walletEarnedKey + ".kgs",
+                                         secrets.walletPurchasedKey + ".kgs"};
+    EXPECT_EQ(files, expected);
+    for (const std::string& name : files) {
+        std::ifstream file(RecordFolder() / name, std::ios::binary);
+        const std::string content((std::istreambuf_iterator<char>(file)), {});
+        EXPECT_EQ(content.find("position"), std::string::npos) << name << " is enciphered";
+        EXPECT_EQ(content.find('{'), std::string::npos) << name << " is enciphered";
+    }
+
+    auto run = Boot(DefaultGameModules());
+    ASSERT_TRUE(run->StepUntil<GameplayState>(5 * 60));
+    EXPECT_EQ(MoneyWallet::Instance().GetTotal(), 450) << "a new game would give 300";
+    ASSERT_NE(GameRoot::Instance()->CurrentLocation(), nullptr);
+    EXPECT_EQ(GameRoot::Instance()->CurrentLocation()->Name(), "house_small_cottage");
+    EXPECT_EQ(run->Runtime().Scenes().ActiveScene().Name(), "House2Scene");
+    EXPECT_FLOAT_EQ(View().GetTransform().Position().z, -3.0f);
+}
+
+}  // namespace
+}  // namespace game::testing

@@ -1,0 +1,11 @@
+#include "world/LevelEnvironment.h"
+
+#include "engine/Resources.h"
+
+namespace game {
+
+void RegisterWorldComponents() {
+    engine::ComponentRegistry::Register<EnvironmentManager>("EnvironmentManager");
+}
+
+}  // namespace game
