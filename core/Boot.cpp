@@ -64,7 +64,19 @@ void QuitGame(engine::Runtime& runtime) {
     if (MainGameLogic* logic = MainGameLogic::Instance()) {
         logic->EnterIdleState();
     }
-    runtime.Workers().WaitIdle();
+    // Queued writes (the wallet's flush queues its parts) are written by their completions, and a
+    // completion may start the key's next job: run them all before the store goes away. Each
+    // round lands at least one job per busy key; the bound only guards against a job that keeps
+    // queueing others.
+    constexpr int kMaxDrainRounds = 1000;
+    engine::WorkerPool& workers = runtime.Workers();
+    for (int round = 0; round < kMaxDrainRounds; ++round) {
+        workers.WaitIdle();
+        workers.DrainCompletions();
+        if (workers.PendingCount() == 0) {
+            break;
+        }
+    }
     SecureFileStorage::ResetInstance();
     MoneyWallet::ResetInstance();
     engine::Log::Info("Game ended");

@@ -40,9 +40,11 @@ public:
         }
     }
 
+    // Live listeners only: a destroyed one's slot may linger until a walk passes it, and a new
+    // listener can be built at its address.
     bool Contains(const Listener* listener) const {
         for (const auto& slot : m_slots) {
-            if (slot.RawTarget() != nullptr && slot.SameAs(listener)) {
+            if (slot.Get() != nullptr && slot.SameAs(listener)) {
                 return true;
             }
         }

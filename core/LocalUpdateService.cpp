@@ -16,12 +16,13 @@ void LocalUpdateService::Register(IUpdatable* updatable) {
 }
 
 void LocalUpdateService::Unregister(IUpdatable* updatable) {
+    // Every entry of that address: a gone object's entry may precede the live one built where
+    // it was.
     for (auto& entry : m_updatables) {
         if (entry.SameAs(updatable) && entry.RawTarget() != nullptr) {
             // Cleared rather than erased, so a running walk keeps its indices.
             entry.Reset();
             m_holes = true;
-            break;
         }
     }
     Compact();

@@ -18,7 +18,8 @@ void ComponentSaver<Saveable>::Register(Saveable* component) {
         return;
     }
     for (const auto& entry : m_components) {
-        if (entry.SameAs(component)) {
+        // A gone entry may share the address of a new component built where it was.
+        if (entry.Get() != nullptr && entry.SameAs(component)) {
             engine::Log::Error(m_texts.alreadyRegistered);
             return;
         }

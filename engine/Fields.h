@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "engine/Json.h"
@@ -13,11 +17,35 @@
 // leaves the value alone, a field of the wrong kind is logged and leaves it alone too.
 namespace engine::fields {
 
+namespace detail {
+// Whether a number converts to the integer type T without leaving its range (a fraction is
+// truncated toward zero).
+template <class T>
+bool FitsInteger(const Json& number) {
+    if (number.is_number_unsigned()) {
+        return std::in_range<T>(number.get<std::uint64_t>());
+    }
+    if (number.is_number_integer()) {
+        return std::in_range<T>(number.get<std::int64_t>());
+    }
+    const double real = number.get<double>();
+    const double limit = std::ldexp(1.0, std::numeric_limits<T>::digits);
+    const double lowest = std::is_signed_v<T> ? -limit : 0.0;
+    return real > lowest - 1.0 && real < limit;
+}
+}  // namespace detail
+
 template <class T>
 void Read(const Json& fields, std::string_view name, T& value) {
     const auto it = fields.find(name);
     if (it == fields.end()) {
         return;
+    }
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+        if (it->is_number() && !detail::FitsInteger<T>(*it)) {
+            Log::Warning("Field is out of range: " + std::string(name));
+            return;
+        }
     }
     try {
         value = it->template get<T>();

@@ -209,7 +209,11 @@ bool Input::PlayScriptFile(std::string_view resourcePath) {
 void Input::PlayDueScriptEvents() {
     std::size_t due = 0;
     while (due < m_script.size() && m_script[due].frame <= m_frame) {
-        ApplyScriptEvent(m_script[due].event);
+        try {
+            ApplyScriptEvent(m_script[due].event);
+        } catch (const Json::exception& error) {
+            Log::Warning(std::string("Input script: event skipped: ") + error.what());
+        }
         ++due;
     }
     m_script.erase(m_script.begin(), m_script.begin() + static_cast<std::ptrdiff_t>(due));

@@ -73,7 +73,19 @@ void Resources::AddRoot(std::filesystem::path root) {
 }
 
 void Resources::AddText(std::string path, std::string text) {
-    m_blueprints.erase(path.starts_with("resources/") ? path.substr(10) : path);
+    // A blueprint is cached under its path without the folder and the extension. The old parse
+    // is kept, not freed: callers may still hold the pointer LoadBlueprint gave them.
+    constexpr std::string_view kFolder = "resources/";
+    constexpr std::string_view kExtension = ".json";
+    if (path.starts_with(kFolder) && path.ends_with(kExtension) &&
+        path.size() > kFolder.size() + kExtension.size()) {
+        const auto cached = m_blueprints.find(std::string_view(path).substr(
+            kFolder.size(), path.size() - kFolder.size() - kExtension.size()));
+        if (cached != m_blueprints.end()) {
+            m_retiredBlueprints.push_back(std::move(cached->second));
+            m_blueprints.erase(cached);
+        }
+    }
     m_texts[std::move(path)] = std::move(text);
 }
 

@@ -72,6 +72,7 @@ private:
     std::map<std::string, std::string, std::less<>> m_texts;
     std::map<std::string, std::vector<std::uint8_t>, std::less<>> m_bytes;
     std::map<std::string, std::unique_ptr<Json>, std::less<>> m_blueprints;
+    std::vector<std::unique_ptr<Json>> m_retiredBlueprints;  // Replaced by AddText.
 };
 
 }  // namespace engine

@@ -174,10 +174,16 @@ void RoutineScheduler::Finish(RoutineState& state) {
 }
 
 void RoutineScheduler::Stop(RoutineId id) {
-    for (auto& state : m_states) {
-        if (state->id == id && !state->finished) {
-            state->stopped = true;
-            Finish(*state);
+    // Ids are unique; stopping can destroy a frame whose locals start routines and so grow the
+    // list, so nothing of it is used after the stop.
+    for (std::size_t i = 0; i < m_states.size(); ++i) {
+        RoutineState& state = *m_states[i];
+        if (state.id == id) {
+            if (!state.finished) {
+                state.stopped = true;
+                Finish(state);
+            }
+            return;
         }
     }
 }

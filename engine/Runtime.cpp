@@ -1,6 +1,7 @@
 #include "engine/Runtime.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -76,6 +77,7 @@ void Runtime::Step(float dt) {
     m_time.m_clock.frame += 1;
     m_time.m_clock.unscaledTime += dt;
     m_time.m_clock.scaledTime += scaled;
+    m_workers->BeginFrame(m_time.m_clock.frame);
 
     RunPhase(FramePhase::Input, scaled);
     m_scenes->Advance();
@@ -88,7 +90,7 @@ void Runtime::Step(float dt) {
     RunPhase(FramePhase::PostLate, scaled);
     m_routines.RunEndOfFrameRoutines();
     FlushDestroys();
-    m_workers->DrainCompletions();
+    m_workers->DrainCompletionsOfEarlierFrames();
 }
 
 Runtime::HookId Runtime::AddPhaseHook(FramePhase phase, std::function<void(float)> hook) {
@@ -326,6 +328,17 @@ void Runtime::FreeImmediately(SceneObject& object) {
     std::erase_if(m_pendingComponentDestroys, [&](Component* pending) {
         return pending->m_object->m_transform.IsChildOf(object.m_transform);
     });
+    // So would those of the batch being flushed (a destroy hook may free objects at once).
+    for (SceneObject*& flushing : m_flushObjects) {
+        if (flushing != nullptr && flushing->m_transform.IsChildOf(object.m_transform)) {
+            flushing = nullptr;
+        }
+    }
+    for (Component*& flushing : m_flushComponents) {
+        if (flushing != nullptr && flushing->m_object->m_transform.IsChildOf(object.m_transform)) {
+            flushing = nullptr;
+        }
+    }
     std::unique_ptr<SceneObject> owned = Detach(object);
     owned.reset();
 }
@@ -346,35 +359,45 @@ void Runtime::FlushDestroys() {
         if (m_pendingComponentDestroys.empty() && m_pendingObjectDestroys.empty()) {
             return;
         }
-        auto components = std::move(m_pendingComponentDestroys);
+        m_flushComponents = std::move(m_pendingComponentDestroys);
         m_pendingComponentDestroys.clear();
-        for (Component* component : components) {
-            RunDestroyHooks(*component);
+        for (std::size_t i = 0; i < m_flushComponents.size(); ++i) {
+            if (Component* component = m_flushComponents[i]) {
+                RunDestroyHooks(*component);
+            }
         }
-        for (Component* component : components) {
-            auto& list = component->m_object->m_components;
-            std::erase_if(list, [&](const auto& entry) { return entry.get() == component; });
+        for (std::size_t i = 0; i < m_flushComponents.size(); ++i) {
+            if (Component* component = std::exchange(m_flushComponents[i], nullptr)) {
+                auto& list = component->m_object->m_components;
+                std::erase_if(list, [&](const auto& entry) { return entry.get() == component; });
+            }
         }
+        m_flushComponents.clear();
 
         // Only the topmost destroyed objects are freed; their subtrees go with them.
         auto objects = std::move(m_pendingObjectDestroys);
         m_pendingObjectDestroys.clear();
-        std::vector<SceneObject*> tops;
+        m_flushObjects.clear();
         for (SceneObject* object : objects) {
             bool coveredByAncestor = false;
             for (SceneObject* up = object->Parent(); up != nullptr; up = up->Parent()) {
                 coveredByAncestor = coveredByAncestor || up->m_destroyQueued;
             }
             if (!coveredByAncestor) {
-                tops.push_back(object);
+                m_flushObjects.push_back(object);
             }
         }
-        for (SceneObject* object : tops) {
-            RunDestroyHooks(*object);
+        for (std::size_t i = 0; i < m_flushObjects.size(); ++i) {
+            if (SceneObject* object = m_flushObjects[i]) {
+                RunDestroyHooks(*object);
+            }
         }
-        for (SceneObject* object : tops) {
-            FreeImmediately(*object);
+        for (std::size_t i = 0; i < m_flushObjects.size(); ++i) {
+            if (SceneObject* object = m_flushObjects[i]) {
+                FreeImmediately(*object);  // Clears its own entry too.
+            }
         }
+        m_flushObjects.clear();
     }
 }
 

@@ -168,6 +168,9 @@ private:
     std::vector<Handle<Component>> m_pendingStarts;
     std::vector<SceneObject*> m_pendingObjectDestroys;
     std::vector<Component*> m_pendingComponentDestroys;
+    // The batch FlushDestroys is working through; entries freed meanwhile are set to nullptr.
+    std::vector<Component*> m_flushComponents;
+    std::vector<SceneObject*> m_flushObjects;
     Runtime* m_previous = nullptr;
     bool m_tearingDown = false;
 };

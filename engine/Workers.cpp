@@ -24,6 +24,7 @@ struct WorkerPool::Job {
     std::shared_ptr<detail::JobState> state;
     Work work;
     Completion completion;
+    std::uint64_t frame = 0;  // The frame in which the job was queued.
     bool failed = false;
 };
 
@@ -83,6 +84,7 @@ JobHandle WorkerPool::Run(Work work, Completion completion) {
     {
         std::lock_guard lock(m_mutex);
         ++m_pending;
+        job->frame = m_frame;
         noThreads = m_threads.empty();
         if (noThreads) {
             job->failed = true;
@@ -149,6 +151,19 @@ void WorkerPool::WorkerLoop() {
 }
 
 void WorkerPool::DrainCompletions() {
+    Drain(false);
+}
+
+void WorkerPool::BeginFrame(std::uint64_t frame) {
+    std::lock_guard lock(m_mutex);
+    m_frame = frame;
+}
+
+void WorkerPool::DrainCompletionsOfEarlierFrames() {
+    Drain(true);
+}
+
+void WorkerPool::Drain(bool earlierFramesOnly) {
     std::deque<std::unique_ptr<Job>> ready;
     {
         std::lock_guard lock(m_mutex);
@@ -161,7 +176,16 @@ void WorkerPool::DrainCompletions() {
                 ++it;
             }
         }
-        ready.swap(m_finished);
+        if (earlierFramesOnly) {
+            // Jobs of this frame wait for the next drain; the order of the rest is kept.
+            std::deque<std::unique_ptr<Job>> held;
+            for (auto& job : m_finished) {
+                (job->frame < m_frame ? ready : held).push_back(std::move(job));
+            }
+            m_finished.swap(held);
+        } else {
+            ready.swap(m_finished);
+        }
         if (m_queue.empty() && m_running.empty()) {
             m_idle.notify_all();
         }

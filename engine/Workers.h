@@ -3,6 +3,7 @@
 #include <concepts>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -95,6 +96,12 @@ public:
     // thread. An exception escaping a completion is logged as an error.
     void DrainCompletions();
 
+    // The frame loop's form: numbers the current frame, and drains only the completions of jobs
+    // queued in earlier frames, so a completion always arrives in a later frame than the one
+    // that queued its job.
+    void BeginFrame(std::uint64_t frame);
+    void DrainCompletionsOfEarlierFrames();
+
     // Jobs whose completion has not run yet (queued, running, or finished and waiting).
     std::size_t PendingCount() const;
 
@@ -107,6 +114,7 @@ private:
 
     void WorkerLoop();
     static void Execute(Job& job);
+    void Drain(bool earlierFramesOnly);
 
     mutable std::mutex m_mutex;
     std::condition_variable m_workAvailable;
@@ -115,6 +123,7 @@ private:
     std::vector<std::shared_ptr<detail::JobState>> m_running;  // work in progress
     std::deque<std::unique_ptr<Job>> m_finished;               // completion not yet run
     std::size_t m_pending = 0;
+    std::uint64_t m_frame = 0;
     bool m_stopping = false;
     std::vector<std::thread> m_threads;
 };

@@ -4,7 +4,9 @@
 #include "core/JsonExtensions.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "engine/ui/RecyclingScrollList.h"
 #include "engine/ui/UiRoot.h"
+#include "ui/RecyclingScrollListView.h"
 
 namespace game {
 
@@ -221,9 +223,17 @@ void UiSlideScreenView::Init() {
     Unsubscribe();
     if (!m_scrollList) {
         SceneObject* object = m_scrollListObject.Get(*this);
-        m_scrollList.Reset(object != nullptr
-                               ? object->GetComponentInChildren<IRecyclingScrollList>(true)
-                               : Object().GetComponentInChildren<IRecyclingScrollList>(true));
+        const SceneObject& searched = object != nullptr ? *object : Object();
+        IRecyclingScrollList* found = searched.GetComponentInChildren<IRecyclingScrollList>(true);
+        // A bare toolkit list gets the view that adapts it.
+        auto* toolkitList =
+            found == nullptr
+                ? searched.GetComponentInChildren<engine::ui::RecyclingScrollList>(true)
+                : nullptr;
+        if (toolkitList != nullptr) {
+            found = toolkitList->Object().AddComponent<RecyclingScrollListView>();
+        }
+        m_scrollList.Reset(found);
     }
     IRecyclingScrollList* list = m_scrollList.Get();
     if (list == nullptr) {

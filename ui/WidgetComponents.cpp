@@ -7,6 +7,7 @@
 #include "ui/CommonWidgets.h"
 #include "ui/CommonWidgetsLists.h"
 #include "ui/EndlessScrollList.h"
+#include "ui/RecyclingScrollListView.h"
 #include "ui/SlideScreens.h"
 
 namespace game {
@@ -38,6 +39,7 @@ void RegisterWidgetComponents() {
     ComponentRegistry::Register<AxisSlideController>("AxisSlideController");
     ComponentRegistry::Register<UiListItemScreenView>("UiListItemScreenView");
     ComponentRegistry::Register<UiSlideScreenView>("UiSlideScreenView");
+    ComponentRegistry::Register<RecyclingScrollListView>("RecyclingScrollListView");
     ComponentRegistry::Register<ChooseWidgetController>("ChooseWidgetController");
 }
 

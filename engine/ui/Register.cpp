@@ -6,6 +6,7 @@
 #include "engine/ui/Grid.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
+#include "engine/ui/RecyclingScrollList.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UiCamera.h"
@@ -28,6 +29,7 @@ void RegisterUiComponents() {
     ComponentRegistry::Register<DragScrollView>("UiDragScrollView");
     ComponentRegistry::Register<ScrollBar>("UiScrollBar");
     ComponentRegistry::Register<CenterOnChild>("UiCenterOnChild");
+    ComponentRegistry::Register<RecyclingScrollList>("UiRecyclingScrollList");
 }
 
 }  // namespace engine::ui

@@ -15,22 +15,24 @@ Tweener<T>& Linked(Tweener<T>& tweener, const Component& target) {
     return tweener;
 }
 
+// Widgets and panels share the alpha accessors.
+template <class T>
+Tweener<float>& AlphaOf(T& target, float end, float duration) {
+    T* raw = &target;
+    return Linked(Tweens::Float(
+                      target.GetRuntime(), [raw] { return raw->Alpha(); },
+                      [raw](const float& value) { raw->SetAlpha(value); }, end, duration),
+                  target);
+}
+
 }  // namespace
 
 Tweener<float>& UiTweens::Alpha(Widget& widget, float end, float duration) {
-    Widget* target = &widget;
-    return Linked(Tweens::Float(
-                      widget.GetRuntime(), [target] { return target->Alpha(); },
-                      [target](const float& value) { target->SetAlpha(value); }, end, duration),
-                  widget);
+    return AlphaOf(widget, end, duration);
 }
 
 Tweener<float>& UiTweens::Alpha(Panel& panel, float end, float duration) {
-    Panel* target = &panel;
-    return Linked(Tweens::Float(
-                      panel.GetRuntime(), [target] { return target->Alpha(); },
-                      [target](const float& value) { target->SetAlpha(value); }, end, duration),
-                  panel);
+    return AlphaOf(panel, end, duration);
 }
 
 Tweener<Color>& UiTweens::Colour(Widget& widget, Color end, float duration) {

@@ -372,4 +372,28 @@ TEST(RuntimeWorkersTest, CompletionArrivesOnTheMainThreadDuringALaterStep) {
     EXPECT_EQ(completions, 1);
 }
 
+TEST(RuntimeWorkersTest, AJobQueuedDuringAFrameCompletesInALaterFrame) {
+    Runtime runtime;
+    int completions = 0;
+    std::uint64_t completedInFrame = 0;
+    bool queued = false;
+    runtime.AddPhaseHook(FramePhase::Input, [&](float) {
+        if (queued) {
+            return;
+        }
+        queued = true;
+        runtime.Workers().Run([](const CancelToken&) {},
+                              [&](JobStatus) {
+                                  ++completions;
+                                  completedInFrame = runtime.GetTime().FrameCount();
+                              });
+        runtime.Workers().WaitIdle();  // The work is done well before this frame's drain.
+    });
+    runtime.Step(0.1f);
+    EXPECT_EQ(completions, 0);
+    runtime.Step(0.1f);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(completedInFrame, 2u);
+}
+
 }  // namespace
