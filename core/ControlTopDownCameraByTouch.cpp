@@ -248,8 +248,13 @@ void ControlTopDownCameraByTouch::PanTo(const engine::Vector2& position) {
     if (!_hasDrag && delta.SqrMagnitude() > 1.0f) {
         _hasDrag = true;
     }
+    // A tap action earlier in the frame may have taken the camera away.
+    const engine::Camera* cameraPtr = _camera.Get();
+    if (cameraPtr == nullptr) {
+        return;
+    }
     // A difference of screen points converts without the camera rect's offset.
-    const engine::Camera& camera = *_camera;
+    const engine::Camera& camera = *cameraPtr;
     const engine::Vector2 viewportDelta =
         engine::Vector2(camera.ScreenToViewportPoint(delta)) -
         engine::Vector2(camera.ScreenToViewportPoint(engine::Vector3::Zero()));
@@ -259,11 +264,12 @@ void ControlTopDownCameraByTouch::PanTo(const engine::Vector2& position) {
 }
 
 void ControlTopDownCameraByTouch::Zoom(float amount, float speed) {
-    if (amount == 0.0f) {
+    engine::Camera* cameraPtr = _camera.Get();
+    if (amount == 0.0f || cameraPtr == nullptr) {
         return;
     }
     UpdateDragCoefficient();
-    engine::Camera& camera = *_camera;
+    engine::Camera& camera = *cameraPtr;
     if (camera.orthographic) {
         camera.orthographicSize =
             engine::Mathf::Clamp(camera.orthographicSize - amount * speed, BoundsY.x, BoundsY.y);

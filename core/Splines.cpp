@@ -251,8 +251,9 @@ void SplineInterpolator::Finish() {
     if (m_rotations) {
         transform.SetRotation(end.Rot);
     }
-    if (m_endCallback) {
-        m_endCallback();
+    // Called from a copy: the callback may reset the path or start the next one with its own.
+    if (const SplineEndCallback callback = m_endCallback) {
+        callback();
     }
 }
 
@@ -273,11 +274,9 @@ void SplineInterpolator::Update(float dt) {
             m_currentIndex = 1;
         } else {
             Finish();
+            return;  // The end callback may have reset the nodes or started another path.
         }
         break;
-    }
-    if (m_state == kStateStopped) {
-        return;
     }
     const float u = SegmentTime(m_currentIndex, m_currentTime);
     GetTransform().SetPosition(Hermite(m_currentIndex, u));

@@ -58,6 +58,14 @@ float Out(In in, float t) {
     return 1.0f - in(1.0f - t);
 }
 
+// The loop that local time falls in, kept inside int however long an endless tween runs.
+int LoopIndex(float local, float duration) {
+    const float loops = std::floor(local / duration);
+    // The largest float below INT_MAX; beyond it the cast would be undefined.
+    constexpr float kMaxLoop = 2147483520.0f;
+    return loops > 0.0f ? static_cast<int>(Mathf::Min(loops, kMaxLoop)) : 0;
+}
+
 }  // namespace
 
 float EaseValue(Ease ease, float t) {
@@ -102,7 +110,7 @@ float EaseValue(Ease ease, float t) {
 // ---- Tween ----
 
 Tween& Tween::SetDelay(float seconds) {
-    m_delay = Mathf::Max(0.0f, seconds);
+    m_delay = seconds > 0.0f ? seconds : 0.0f;  // NaN counts as no delay.
     return *this;
 }
 
@@ -160,7 +168,7 @@ bool Tween::GoTo(float time) {
         loop = Mathf::Max(0, m_loops - 1);
         ended = true;
     } else {
-        loop = static_cast<int>(std::floor(local / duration));
+        loop = LoopIndex(local, duration);
         t = local - static_cast<float>(loop) * duration;
         if (m_loops >= 0 && loop >= m_loops) {
             loop = m_loops - 1;
@@ -198,9 +206,7 @@ void Tween::Kill(bool complete) {
             // Endless: the end of the present loop counts as the end.
             const float duration = Duration();
             const int loop =
-                duration > 0.0f
-                    ? static_cast<int>(std::floor(Mathf::Max(0.0f, m_time - m_delay) / duration))
-                    : 0;
+                duration > 0.0f ? LoopIndex(Mathf::Max(0.0f, m_time - m_delay), duration) : 0;
             m_time = m_delay + duration * static_cast<float>(loop + 1) - 1e-6f;
             if (!m_begun) {
                 m_begun = true;
@@ -263,8 +269,10 @@ Sequence& Sequence::AppendCallback(std::function<void()> callback) {
 }
 
 void Sequence::Apply(float t, int loop) {
-    for (Entry& entry : m_entries) {
-        entry.tween->GoTo(t - entry.start);
+    // By index: a completion inside may append to this very sequence.
+    const std::size_t entries = m_entries.size();
+    for (std::size_t i = 0; i < entries && i < m_entries.size(); ++i) {
+        m_entries[i].tween->GoTo(t - m_entries[i].start);
     }
     // Callbacks run on forward passes, when the time line crosses them.
     const auto fire = [this](float from, float to) {

@@ -129,7 +129,7 @@ public:
           m_setter(std::move(setter)),
           m_mixer(std::move(mixer)),
           m_end(end),
-          m_duration(Mathf::Max(0.0f, duration)) {}
+          m_duration(duration > 0.0f ? duration : 0.0f) {}  // NaN counts as no time.
 
     // Starts from the given value instead of the current one.
     Tweener& From(T start) {

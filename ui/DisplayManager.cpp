@@ -36,6 +36,9 @@ void UiScreenManager::Init() {
 }
 
 int UiScreenManager::UiRootHeightFor(int screenWidth, int screenHeight) {
+    if (screenWidth <= 0 || screenHeight <= 0) {
+        return 1080;  // No screen yet: an aspect of 0 or infinity gives no height.
+    }
     const float aspect = static_cast<float>(screenWidth) / static_cast<float>(screenHeight);
     if (aspect > 1.7777778f) {
         return 1080;

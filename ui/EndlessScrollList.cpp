@@ -103,7 +103,13 @@ bool EndlessScrollListWrapper::Init() {
     m_topBound.Reset(MakeBound("TopBound", parent, width));
     m_bottomBound.Reset(MakeBound("BottomBound", parent, width));
     SetContentHeight(0.0f);
-    m_clipListener = panel->OnClipMove.Add([this] { OnClipMove(); });
+    // Held weakly: a list that never woke gets no destroy hook to take this listener back.
+    const engine::Handle<EndlessScrollListWrapper> self(this);
+    m_clipListener = panel->OnClipMove.Add([self] {
+        if (EndlessScrollListWrapper* list = self.Get()) {
+            list->OnClipMove();
+        }
+    });
     m_initialized = true;
     return true;
 }

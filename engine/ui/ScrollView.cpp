@@ -303,6 +303,10 @@ void DragScrollView::OnPointerDragEnd() {
 // ---- ScrollBar ----
 
 void ScrollBar::SetValue(float value) {
+    if (std::isnan(value)) {
+        Log::Warning("Scroll bar value is not a number on " + Name());
+        return;
+    }
     value = Mathf::Clamp01(value);
     if (value == m_value) {
         return;

@@ -145,6 +145,10 @@ void Widget::UpdateAnchors() {
     const Matrix4x4 parentToRoot =
         transform.Parent() != nullptr ? RootMatrix(*transform.Parent()) : Matrix4x4::Identity();
     const Rect local = TransformRect(parentToRoot.Inverse(), wanted);
+    if (!std::isfinite(local.x) || !std::isfinite(local.y) || !std::isfinite(local.width) ||
+        !std::isfinite(local.height)) {
+        return;  // A parent scaled to nothing (a pop-up opening): nothing to fit this frame.
+    }
     const Vector3 scale = transform.LocalScale();
     const float scaleX = scale.x != 0.0f ? scale.x : 1.0f;
     const float scaleY = scale.y != 0.0f ? scale.y : 1.0f;
