@@ -1,5 +1,7 @@
 #include "engine/Archive.h"
 
+#include <algorithm>
+
 #include <zip.h>
 
 namespace engine {
@@ -113,7 +115,9 @@ std::optional<std::string> Archive::Extract(std::size_t index, std::string_view 
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(m_handle->zip, index, 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)) {
-        data.reserve(static_cast<std::size_t>(stat.size));
+        // The header's size is only a hint: a damaged one must not make the reserve throw.
+        constexpr zip_uint64_t kMaxReserve = 64u << 20;
+        data.reserve(static_cast<std::size_t>(std::min(stat.size, kMaxReserve)));
     }
     char buffer[16384];
     while (true) {

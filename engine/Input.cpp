@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/Fields.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 
@@ -227,11 +228,11 @@ void Input::ApplyScriptEvent(const Json& event) {
             Log::Warning("Input script: unknown touch phase");
             return;
         }
-        InjectTouch(event.value("finger", 0), *phase, ReadPoint(event, "x", "y"));
+        InjectTouch(fields::ValueOr(event, "finger", 0), *phase, ReadPoint(event, "x", "y"));
     } else if (type == "mouse") {
         InjectMousePosition(ReadPoint(event, "x", "y"));
         if (event.contains("button")) {
-            InjectMouseButton(event.value("button", 0), event.value("down", true));
+            InjectMouseButton(fields::ValueOr(event, "button", 0), event.value("down", true));
         }
     } else if (type == "scroll") {
         InjectScroll(ReadPoint(event, "x", "y"));
@@ -245,7 +246,8 @@ void Input::ApplyScriptEvent(const Json& event) {
     } else if (type == "axis") {
         InjectAxis(event.value("name", ""), event.value("value", 0.0f));
     } else if (type == "screen") {
-        SetScreenSize(event.value("width", m_screenWidth), event.value("height", m_screenHeight));
+        SetScreenSize(fields::ValueOr(event, "width", m_screenWidth),
+                      fields::ValueOr(event, "height", m_screenHeight));
     } else {
         Log::Warning("Input script: unknown event type " + type);
     }

@@ -105,13 +105,15 @@ void SceneManager::Advance() {
 }
 
 bool SceneManager::Build(const std::string& name, LoadSceneMode mode) {
-    if (mode == LoadSceneMode::Single) {
-        DestroyScenesForSingleLoad();
-    }
+    Scene* previous = m_active;
     m_scenes.push_back(std::make_unique<Scene>(m_runtime, name));
     Scene& scene = *m_scenes.back();
-    Scene* previous = m_active;
-    m_active = &scene;  // Objects made while building go into the new scene.
+    // Objects made from here on, also by destroy hooks of the scenes a single load replaces,
+    // go into the new scene.
+    m_active = &scene;
+    if (mode == LoadSceneMode::Single) {
+        DestroyScenesForSingleLoad(scene);
+    }
     bool built = true;
     if (auto builder = m_builders.find(name); builder != m_builders.end()) {
         builder->second(scene);
@@ -138,11 +140,13 @@ bool SceneManager::Build(const std::string& name, LoadSceneMode mode) {
     return built;
 }
 
-void SceneManager::DestroyScenesForSingleLoad() {
-    m_active = m_persistent;
-    for (int round = 0; round < kMaxClearRounds && m_scenes.size() > 1; ++round) {
+void SceneManager::DestroyScenesForSingleLoad(const Scene& keep) {
+    for (int round = 0; round < kMaxClearRounds && m_scenes.size() > 2; ++round) {
         for (std::size_t i = 1; i < m_scenes.size(); ++i) {
             Scene& scene = *m_scenes[i];
+            if (&scene == &keep) {
+                continue;
+            }
             for (std::size_t r = 0; r < scene.m_roots.size();) {
                 SceneObject& root = *scene.m_roots[r];
                 if (root.SurvivesLoads() && root.IsAlive()) {
@@ -156,7 +160,7 @@ void SceneManager::DestroyScenesForSingleLoad() {
             }
         }
         std::erase_if(m_scenes, [&](const auto& scene) {
-            return scene.get() != m_persistent && scene->m_roots.empty();
+            return scene.get() != m_persistent && scene.get() != &keep && scene->m_roots.empty();
         });
     }
 }
@@ -167,8 +171,17 @@ bool SceneManager::UnloadScene(const std::string& name) {
         if (scene.Name() != name) {
             continue;
         }
-        while (!scene.m_roots.empty()) {
-            m_runtime.DestroyImmediate(scene.m_roots.back().get());
+        // Destroy hooks may create objects in the scene again; give up after a few rounds.
+        for (int round = 0; round < kMaxClearRounds && !scene.m_roots.empty(); ++round) {
+            for (std::size_t count = scene.m_roots.size(); count > 0 && !scene.m_roots.empty();
+                 --count) {
+                m_runtime.DestroyImmediate(scene.m_roots.back().get());
+            }
+        }
+        if (!scene.m_roots.empty()) {
+            // Kept loaded rather than freeing objects whose hooks have not run.
+            Log::Warning("Objects kept being created while unloading scene: " + name);
+            return false;
         }
         if (m_active == &scene) {
             m_active = m_scenes.size() > 2 ? m_scenes[i == 1 ? 2 : 1].get() : m_persistent;

@@ -37,8 +37,9 @@ private:
 
 enum class LoadSceneMode { Single, Additive };
 
-// The progress of an asynchronous scene load. Progress goes from 0 to 1 over several frames;
-// completion callbacks run in the frame the scene becomes active.
+// The progress of an asynchronous scene load. Progress goes from 0 to 1 over several frames. The
+// scene is built and made active in one frame; in the next, the load is done and its completion
+// callbacks run (by then the scene's objects have had their first update).
 class SceneLoadOperation {
 public:
     const std::string& SceneName() const { return m_sceneName; }
@@ -91,7 +92,7 @@ public:
 private:
     friend class Runtime;
     bool Build(const std::string& name, LoadSceneMode mode);
-    void DestroyScenesForSingleLoad();
+    void DestroyScenesForSingleLoad(const Scene& keep);
     void ClearAll();
 
     Runtime& m_runtime;

@@ -154,6 +154,10 @@ std::optional<std::vector<std::uint8_t>> ReadBytes(const fs::path& path) {
 }
 
 bool WriteAtomic(const fs::path& target, std::string_view data) {
+    if (target.empty() || !target.has_filename()) {
+        Log::Warning("Can't write to file! (no file name)");
+        return false;
+    }
     fs::path temp = target;
     temp += ".tmp";
     try {

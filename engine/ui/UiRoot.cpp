@@ -125,7 +125,7 @@ void UiRoot::ReadFields(const Json& fields) {
     SetManualHeight(height);
     Vector2 screen(glm::vec2(m_screenSize.x, m_screenSize.y));
     fields::ReadVector(fields, "screenSize", screen, 2);
-    SetScreenSize({static_cast<int>(screen.x), static_cast<int>(screen.y)});
+    SetScreenSize({Mathf::RoundToInt(screen.x), Mathf::RoundToInt(screen.y)});
 }
 
 void VisitWidgets(const SceneObject& start, const Matrix4x4& startToRoot,

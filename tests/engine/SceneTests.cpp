@@ -152,4 +152,23 @@ TEST_F(SceneTest, ResourcePathsCannotLeaveTheRoots) {
     EXPECT_EQ(resources.LoadBytes("virtual/blob.bin")->size(), 3u);
 }
 
+TEST_F(SceneTest, ObjectsMadeByDestroyHooksDuringASingleLoadJoinTheNewScene) {
+    struct MakesAnObjectWhenDestroyed : Component {
+        void OnDestroy() override { GetRuntime().CreateObject("Orphan"); }
+    };
+    runtime.Scenes().RegisterBuilder("First", [this](Scene&) {
+        runtime.CreateObject("Old")->AddComponent<MakesAnObjectWhenDestroyed>();
+    });
+    runtime.Scenes().RegisterBuilder("Second", [](Scene&) {});
+    runtime.Scenes().RegisterBuilder("Third", [](Scene&) {});
+    ASSERT_TRUE(runtime.Scenes().LoadScene("First"));
+    ASSERT_TRUE(runtime.Scenes().LoadScene("Second"));
+    SceneObject* orphan = runtime.FindObject("Orphan");
+    ASSERT_NE(orphan, nullptr);
+    EXPECT_EQ(orphan->GetScene(), &runtime.Scenes().ActiveScene());
+    EXPECT_EQ(runtime.Scenes().ActiveScene().Name(), "Second");
+    ASSERT_TRUE(runtime.Scenes().LoadScene("Third"));
+    EXPECT_EQ(runtime.FindObject("Orphan", true), nullptr);  // Not kept unless marked.
+}
+
 }  // namespace

@@ -203,6 +203,18 @@ TEST_F(StorageTest, DeleteAndEnsureDirectory) {
     EXPECT_FALSE(Files::EnsureDirectory(file / "below"));
 }
 
+TEST_F(StorageTest, WritingToARefusedPathTouchesNoFile) {
+    const fs::path before = fs::current_path();
+    fs::current_path(Folder());
+    const PrivateStorage storage(Folder() / "private");
+    const fs::path refused = storage.PathFor("../outside.txt");
+    EXPECT_TRUE(refused.empty());
+    EXPECT_FALSE(Files::WriteAtomic(refused, "data"));
+    EXPECT_FALSE(fs::exists(Folder() / ".tmp"));
+    EXPECT_FALSE(fs::exists(Folder() / "outside.txt"));
+    fs::current_path(before);
+}
+
 // ---------------------------------------------------------------------------------------------
 // PrivateStorage
 
