@@ -209,13 +209,30 @@ std::optional<std::string> SecureFileStorage::LoadSync(std::string_view key,
     const std::optional<std::string> cipherText = ReadFile(path);
     if (!cipherText) {
         engine::Log::Error("Can't read save record " + std::string(key));
+        KeepUnreadableCopy(path);
         return std::nullopt;
     }
     auto text = StoredValueCipher::DecryptString(*cipherText, password, m_constants);
     if (!text) {
         engine::Log::Error("Can't decipher save record " + std::string(key));
+        KeepUnreadableCopy(path);
     }
     return text;
+}
+
+void SecureFileStorage::KeepUnreadableCopy(const std::filesystem::path& path) {
+    // The caller may go on as if there were no record and write a new one over it; a copy
+    // beside it keeps the player's data for recovery.
+    std::filesystem::path copy = path;
+    copy += ".unreadable";
+    std::error_code error;
+    std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing,
+                               error);
+    if (error) {
+        engine::Log::Warning("Can't keep a copy of the unreadable save record " + path.string());
+    } else {
+        engine::Log::Warning("Kept a copy of the unreadable save record: " + copy.string());
+    }
 }
 
 bool SecureFileStorage::LoadAsync(std::string_view key, std::string_view password,

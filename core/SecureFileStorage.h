@@ -115,6 +115,7 @@ private:
                    const SaveDone& done, bool enciphered, const std::string& cipherText);
     static bool WriteFile(const std::filesystem::path& path, std::string_view cipherText);
     static std::optional<std::string> ReadFile(const std::filesystem::path& path);
+    static void KeepUnreadableCopy(const std::filesystem::path& path);
 
     std::filesystem::path m_folder;
     engine::WorkerPool& m_workers;

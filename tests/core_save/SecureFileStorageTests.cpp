@@ -216,11 +216,15 @@ TEST_F(SecureFileStorageTest, DamagedRecordsAreErrorsForTheCaller) {
         std::string(1, '\x05') + "!!!!!",                 // not Base64
         std::string(1, '\x04') + "QUJD",                  // not whole blocks
     };
+    std::filesystem::path copy = PathOf("damaged");
+    copy += ".unreadable";
     for (std::size_t i = 0; i < damaged.size(); ++i) {
         WriteRaw(PathOf("damaged"), damaged[i]);
         m_log.Clear();
         EXPECT_FALSE(Load("damaged").has_value()) << "case " << i;
         EXPECT_FALSE(m_log.Messages().empty()) << "case " << i;
+        // A copy stays beside it, so a new record written over it loses nothing for good.
+        EXPECT_EQ(ReadRaw(copy), damaged[i]) << "case " << i;
     }
 }
 
