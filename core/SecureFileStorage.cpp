@@ -49,10 +49,19 @@ SecureFileStorage::~SecureFileStorage() = default;
 
 SecureFileStorage& SecureFileStorage::Instance() {
     auto& instance = InstanceSlot();
+    engine::Runtime* runtime = engine::Runtime::Current();
+    // The store runs on its runtime's workers: once that runtime is gone (or another one runs),
+    // the old store must not be used. Its queued jobs went with the old workers.
+    if (instance && instance->m_runtime.RawTarget() != nullptr &&
+        (!instance->m_runtime || instance->m_runtime.Get() != runtime)) {
+        engine::Log::Warning("Save file store rebuilt for a new game runtime");
+        instance.reset();
+    }
     if (!instance) {
-        if (engine::Runtime* runtime = engine::Runtime::Current()) {
+        if (runtime != nullptr) {
             instance = std::make_unique<SecureFileStorage>(ChooseFolder(runtime->Storage()),
                                                            runtime->Workers());
+            instance->m_runtime = engine::Handle<engine::Runtime>(runtime);
         } else {
             // Without a frame loop the completions of queued writes are never drained.
             engine::Log::Error("SecureFileStorage created without a running game");

@@ -13,8 +13,9 @@
 #include "engine/Handle.h"
 
 namespace engine {
+class Runtime;
 class WorkerPool;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -119,6 +120,7 @@ private:
 
     std::filesystem::path m_folder;
     engine::WorkerPool& m_workers;
+    engine::Handle<engine::Runtime> m_runtime;  // Set on the instance made for a runtime.
     CipherConstants m_constants;
     std::map<std::string, KeyQueue, std::less<>> m_queues;
     bool m_loadBusy = false;

@@ -53,8 +53,9 @@ struct RuntimeOptions {
     unsigned workerThreads = 0;
 };
 
-// One world of scene objects with its frame loop, scenes, resources and workers.
-class Runtime {
+// One world of scene objects with its frame loop, scenes, resources and workers. Trackable, so
+// services kept outside it can tell when it is gone.
+class Runtime : public Trackable {
 public:
     explicit Runtime(RuntimeOptions options = {});
     ~Runtime();
