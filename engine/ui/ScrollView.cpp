@@ -396,6 +396,9 @@ void CenterOnChild::CenterOn(Transform& child) {
     const Matrix4x4 rootToPanel = RootMatrix(GetTransform()).Inverse();
     const Vector2 position((rootToPanel * RootMatrix(child)).MultiplyPoint3x4(Vector3::Zero()));
     Vector2 delta = panel->ClipRect().center() - position;
+    if (!std::isfinite(delta.x) || !std::isfinite(delta.y)) {
+        return;  // A view scaled to nothing has no inverse: there is no offset to spring to.
+    }
     if (view->GetMovement() == Movement::Horizontal) {
         delta.y = 0.0f;
     } else if (view->GetMovement() == Movement::Vertical) {

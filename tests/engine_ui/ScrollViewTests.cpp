@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "UiFixture.h"
 #include "engine/ui/Grid.h"
 #include "engine/ui/ScrollView.h"
@@ -119,6 +121,16 @@ TEST_F(ScrollTest, ScrollBarFollowsTheViewAndMovesIt) {
     UiDriver driver(runtime, *camera);
     driver.ClickAt(Screen({400.0f, 75.0f}));
     EXPECT_NEAR(bar->Value(), 0.25f, 1e-3f);
+}
+
+TEST_F(ScrollTest, CenteringAViewScaledToNothingLeavesItsPoseFinite) {
+    centre->SetEnabled(true);
+    viewObject->GetTransform().SetLocalScale(Vector3::Zero());
+    centre->CenterOn(*grid->GetTransform().GetChild(4));
+    runtime.Step(0.1f);
+    const Vector3 position = view->GetTransform().LocalPosition();
+    EXPECT_TRUE(std::isfinite(position.x) && std::isfinite(position.y));
+    EXPECT_TRUE(std::isfinite(panel->ClipOffset().x) && std::isfinite(panel->ClipOffset().y));
 }
 
 }  // namespace
