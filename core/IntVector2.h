@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 
 #include "engine/Math.h"
 
@@ -18,7 +20,12 @@ struct IntVector2 {
     constexpr explicit IntVector2(engine::IntVector2 v) : X(v.x), Y(v.y) {}
     constexpr engine::IntVector2 ToEngine() const { return {X, Y}; }
 
-    constexpr std::int32_t SqrMagnitude() const { return X * X + Y * Y; }
+    // Computed wide and clamped, so large cells cannot overflow.
+    std::int32_t SqrMagnitude() const {
+        const std::int64_t square = std::int64_t{X} * X + std::int64_t{Y} * Y;
+        return static_cast<std::int32_t>(
+            std::min<std::int64_t>(square, std::numeric_limits<std::int32_t>::max()));
+    }
 
     friend constexpr bool operator==(const IntVector2&, const IntVector2&) = default;
     friend constexpr IntVector2 operator+(IntVector2 a, IntVector2 b) {
@@ -29,10 +36,10 @@ struct IntVector2 {
     }
     // Float components are truncated toward zero before they are added.
     friend IntVector2 operator+(IntVector2 a, const engine::Vector2& b) {
-        return a + IntVector2(static_cast<std::int32_t>(b.x), static_cast<std::int32_t>(b.y));
+        return a + IntVector2(engine::Mathf::TruncateToInt(b.x), engine::Mathf::TruncateToInt(b.y));
     }
     friend IntVector2 operator-(IntVector2 a, const engine::Vector2& b) {
-        return a - IntVector2(static_cast<std::int32_t>(b.x), static_cast<std::int32_t>(b.y));
+        return a - IntVector2(engine::Mathf::TruncateToInt(b.x), engine::Mathf::TruncateToInt(b.y));
     }
     friend constexpr IntVector2 operator*(IntVector2 a, std::int32_t s) {
         return {a.X * s, a.Y * s};

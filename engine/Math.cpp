@@ -69,6 +69,9 @@ int Mathf::FloorToInt(float value) {
 int Mathf::CeilToInt(float value) {
     return SaturateToInt(std::ceil(double{value}));
 }
+int Mathf::TruncateToInt(float value) {
+    return SaturateToInt(std::trunc(double{value}));
+}
 
 // ---- Vector2 ----
 

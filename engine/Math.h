@@ -144,6 +144,8 @@ inline float Ceil(float value) {
 // Rounding to int saturates at the int range; NaN gives 0.
 int RoundToInt(float value);
 int FloorToInt(float value);
+// Toward zero, saturating to the int range; NaN gives 0.
+int TruncateToInt(float value);
 int CeilToInt(float value);
 
 inline float Sqrt(float value) {

@@ -156,6 +156,10 @@ TEST(Utilities, TableOfCases) {
     EXPECT_EQ(IntVector2(3, 4) + engine::Vector2(1.9f, -1.9f), IntVector2(4, 3));
     EXPECT_EQ(IntVector2(3, 4) - engine::Vector2(1.9f, -1.9f), IntVector2(2, 5));
     EXPECT_EQ(IntVector2(3, -4) * 2, IntVector2(6, -8));
+    // Far cells and huge offsets saturate instead of overflowing.
+    EXPECT_EQ(IntVector2(50'000, 50'000).SqrMagnitude(), 2'147'483'647);
+    EXPECT_EQ(IntVector2(0, 0) + engine::Vector2(1e20f, -1e20f),
+              IntVector2(2'147'483'647, -2'147'483'647 - 1));
     EXPECT_NE(IntVector2(3, 4), IntVector2(4, 3));
     EXPECT_EQ(UiUtils::AbsVector(Vector3(-1, 2, -3)), Vector3(1, 2, 3));
     EXPECT_EQ(UiUtils::WrapEulerAngles(Vector3(190, -190, 10)), Vector3(-170, 170, 10));
