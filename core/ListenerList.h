@@ -79,8 +79,27 @@ public:
         std::erase_if(m_slots, [](const engine::Handle<Listener>& slot) { return !slot; });
     }
 
+    // Empties the list; during a walk the slots are only emptied, so the walk stops visiting.
+    void Clear() {
+        if (m_walks == 0) {
+            m_slots.clear();
+            return;
+        }
+        for (auto& slot : m_slots) {
+            slot.Reset();
+        }
+    }
+
     // Slots, empty ones included.
     std::size_t SlotCount() const { return m_slots.size(); }
+    // Live listeners.
+    std::size_t LiveCount() const {
+        std::size_t count = 0;
+        for (const auto& slot : m_slots) {
+            count += slot.Get() != nullptr ? 1 : 0;
+        }
+        return count;
+    }
 
 private:
     struct WalkScope {

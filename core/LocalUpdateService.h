@@ -1,9 +1,8 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
 
-#include "engine/Handle.h"
+#include "core/ListenerList.h"
 
 namespace game {
 
@@ -19,22 +18,20 @@ public:
 class LocalUpdateService {
 public:
     // Appends the object unless it is already registered.
-    void Register(IUpdatable* updatable);
+    void Register(IUpdatable* updatable) { m_updatables.Add(updatable); }
     // Removes the object; safe during a tick (also for objects not yet ticked in that walk).
-    void Unregister(IUpdatable* updatable);
+    void Unregister(IUpdatable* updatable) { m_updatables.Remove(updatable); }
     // Ticks from the last registered to the first. Objects registered during the walk wait for
     // the next frame; destroyed objects are dropped.
-    void Tick(float dt);
-    void Clear();
+    void Tick(float dt) {
+        m_updatables.ForEachLastToFirst([dt](IUpdatable& updatable) { updatable.Tick(dt); });
+    }
+    void Clear() { m_updatables.Clear(); }
 
-    std::size_t Count() const;
+    std::size_t Count() const { return m_updatables.LiveCount(); }
 
 private:
-    void Compact();
-
-    std::vector<engine::Handle<IUpdatable>> m_updatables;
-    int m_walks = 0;
-    bool m_holes = false;
+    ListenerList<IUpdatable> m_updatables;
 };
 
 }  // namespace game
