@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/Boot.h"
-#include "core/GameSecrets.h"
+#include "core/flow/Boot.h"
+#include "core/save/GameSecrets.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Runtime.h"

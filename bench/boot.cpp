@@ -8,11 +8,11 @@
 
 #include <unistd.h>
 
-#include "core/Boot.h"
-#include "core/GameDataCatalogue.h"
-#include "core/MainGameLogic.h"
-#include "core/MoneyWallet.h"
-#include "core/SecureFileStorage.h"
+#include "core/data/GameDataCatalogue.h"
+#include "core/flow/Boot.h"
+#include "core/flow/MainGameLogic.h"
+#include "core/save/MoneyWallet.h"
+#include "core/save/SecureFileStorage.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/GameDataCatalogue.h"
-#include "core/GameSecrets.h"
-#include "core/ReferencesManager.h"
+#include "core/data/GameDataCatalogue.h"
+#include "core/data/ReferencesManager.h"
+#include "core/save/GameSecrets.h"
 #include "engine/Log.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include <openssl/evp.h>
 #include <unistd.h>
 
-#include "core/GameSecrets.h"
-#include "core/MoneyWallet.h"
-#include "core/SaveLoadManager.h"
-#include "core/SecureFileStorage.h"
-#include "core/StoredValueCipher.h"
+#include "core/save/GameSecrets.h"
+#include "core/save/MoneyWallet.h"
+#include "core/save/SaveLoadManager.h"
+#include "core/save/SecureFileStorage.h"
+#include "core/save/StoredValueCipher.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Workers.h"

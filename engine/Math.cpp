@@ -73,6 +73,15 @@ int Mathf::TruncateToInt(float value) {
     return SaturateToInt(std::trunc(double{value}));
 }
 
+// ---- IntVector2 ----
+
+IntVector2 operator+(IntVector2 a, const Vector2& b) {
+    return a + IntVector2{Mathf::TruncateToInt(b.x), Mathf::TruncateToInt(b.y)};
+}
+IntVector2 operator-(IntVector2 a, const Vector2& b) {
+    return a - IntVector2{Mathf::TruncateToInt(b.x), Mathf::TruncateToInt(b.y)};
+}
+
 // ---- Vector2 ----
 
 Vector2 Vector2::Normalized() const {

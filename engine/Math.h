@@ -12,6 +12,7 @@
 // When calling GLM functions, pass the GLM type (glm::vec3(v)): GLM's scalar templates such as
 // glm::min(T, T) or glm::dot(T, T) would otherwise match the derived type first.
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -444,6 +445,8 @@ inline bool operator!=(const Vector4& a, const glm::vec4& b) {
     return !(a == b);
 }
 
+// A pair of 32-bit integers: grid cells, tile coordinates, screen sizes. Arithmetic saturates at
+// the limits of int instead of overflowing, so far cells and huge offsets stay defined.
 struct IntVector2 {
     int x = 0;
     int y = 0;
@@ -451,18 +454,38 @@ struct IntVector2 {
     static constexpr IntVector2 Zero() { return {0, 0}; }
     static constexpr IntVector2 One() { return {1, 1}; }
 
+    static constexpr int Saturate(std::int64_t v) {
+        return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
+                                                         std::numeric_limits<int>::max()));
+    }
+
+    // Computed wide and clamped.
+    constexpr int SqrMagnitude() const {
+        return Saturate(std::int64_t{x} * x + std::int64_t{y} * y);
+    }
+    // (x * 397) xor y, wrapping: the hash the game's data tables were keyed with.
+    constexpr int Hash() const {
+        return static_cast<int>((static_cast<std::uint32_t>(x) * 397u) ^
+                                static_cast<std::uint32_t>(y));
+    }
+
     friend constexpr bool operator==(const IntVector2&, const IntVector2&) = default;
     friend constexpr IntVector2 operator+(IntVector2 a, IntVector2 b) {
-        return {a.x + b.x, a.y + b.y};
+        return {Saturate(std::int64_t{a.x} + b.x), Saturate(std::int64_t{a.y} + b.y)};
     }
     friend constexpr IntVector2 operator-(IntVector2 a, IntVector2 b) {
-        return {a.x - b.x, a.y - b.y};
+        return {Saturate(std::int64_t{a.x} - b.x), Saturate(std::int64_t{a.y} - b.y)};
     }
-    friend constexpr IntVector2 operator-(IntVector2 a) { return {-a.x, -a.y}; }
-    friend constexpr IntVector2 operator*(IntVector2 a, int s) { return {a.x * s, a.y * s}; }
+    friend constexpr IntVector2 operator-(IntVector2 a) { return IntVector2{} - a; }
+    friend constexpr IntVector2 operator*(IntVector2 a, int s) {
+        return {Saturate(std::int64_t{a.x} * s), Saturate(std::int64_t{a.y} * s)};
+    }
     friend constexpr IntVector2 operator*(int s, IntVector2 a) { return a * s; }
     constexpr IntVector2& operator+=(IntVector2 o) { return *this = *this + o; }
     constexpr IntVector2& operator-=(IntVector2 o) { return *this = *this - o; }
+    // Float components are truncated toward zero (saturating) before they are added.
+    friend IntVector2 operator+(IntVector2 a, const Vector2& b);
+    friend IntVector2 operator-(IntVector2 a, const Vector2& b);
 };
 
 struct IntVector3 {

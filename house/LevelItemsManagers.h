@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/GameModules.h"
-#include "core/SaveLoadManager.h"
+#include "core/flow/GameModules.h"
+#include "core/save/SaveLoadManager.h"
 #include "engine/Object.h"
 
 namespace game {

@@ -1,9 +1,9 @@
 #include "player/PlayerEntity.h"
 
-#include "core/GameRoot.h"
-#include "core/JsonExtensions.h"
-#include "core/MoneyWallet.h"
-#include "core/ReferencesManager.h"
+#include "core/data/ReferencesManager.h"
+#include "core/flow/GameRoot.h"
+#include "core/save/MoneyWallet.h"
+#include "core/util/JsonExtensions.h"
 #include "engine/Log.h"
 
 namespace game {

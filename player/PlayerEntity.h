@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "core/GameEvents.h"
-#include "core/GameModules.h"
-#include "core/SaveLoadManager.h"
+#include "core/events/GameEvents.h"
+#include "core/flow/GameModules.h"
+#include "core/save/SaveLoadManager.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
 

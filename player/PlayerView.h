@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/GameEvents.h"
-#include "core/GameModules.h"
+#include "core/events/GameEvents.h"
+#include "core/flow/GameModules.h"
 #include "engine/Handle.h"
 #include "engine/Object.h"
 

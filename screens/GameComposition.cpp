@@ -1,9 +1,9 @@
 #include "screens/GameComposition.h"
 
-#include "core/DataManager.h"
-#include "core/GameManager.h"
-#include "core/GameRoot.h"
-#include "core/MainGameLogic.h"
+#include "core/data/DataManager.h"
+#include "core/flow/GameManager.h"
+#include "core/flow/GameRoot.h"
+#include "core/flow/MainGameLogic.h"
 #include "house/LevelItemsManagers.h"
 #include "player/PlayerEntity.h"
 #include "player/PlayerView.h"

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "core/GameModules.h"
-#include "core/MoneyWallet.h"
+#include "core/flow/GameModules.h"
+#include "core/save/MoneyWallet.h"
 #include "engine/Handle.h"
 #include "engine/Object.h"
 #include "ui/LoaderScreen.h"

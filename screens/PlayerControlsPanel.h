@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/GameModules.h"
+#include "core/flow/GameModules.h"
 #include "ui/UiViews.h"
 
 namespace game {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GameSecrets.h"
+#include "core/save/GameSecrets.h"
 #include "engine/Json.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/JsonExtensions.h"
+#include "core/util/JsonExtensions.h"
 #include "engine/Fields.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"

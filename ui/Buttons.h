@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/EventMessages.h"
+#include "core/events/EventMessages.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
 #include "engine/Signal.h"

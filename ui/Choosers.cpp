@@ -1,6 +1,6 @@
 #include "ui/Choosers.h"
 
-#include "core/JsonExtensions.h"
+#include "core/util/JsonExtensions.h"
 #include "engine/Runtime.h"
 #include "engine/ui/Events.h"
 #include "engine/ui/Grid.h"

@@ -1,6 +1,6 @@
 #include "ui/ColorSchemes.h"
 
-#include "core/JsonExtensions.h"
+#include "core/util/JsonExtensions.h"
 #include "engine/Log.h"
 #include "engine/Rendering.h"
 #include "engine/ui/Widget.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/GameDataCatalogue.h"
+#include "core/data/GameDataCatalogue.h"
 #include "engine/Json.h"
 #include "engine/Math.h"
 #include "engine/Object.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/AssetManager.h"
-#include "core/JsonExtensions.h"
+#include "core/data/AssetManager.h"
+#include "core/util/JsonExtensions.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
 #include "engine/Random.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/EventMessages.h"
+#include "core/events/EventMessages.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
 #include "engine/Object.h"

@@ -1,7 +1,7 @@
 #include "ui/CommonWidgetsLists.h"
 
-#include "core/AssetManager.h"
-#include "core/JsonExtensions.h"
+#include "core/data/AssetManager.h"
+#include "core/util/JsonExtensions.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/ui/Events.h"

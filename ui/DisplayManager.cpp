@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/AssetManager.h"
+#include "core/data/AssetManager.h"
 #include "engine/Log.h"
 #include "engine/Rendering.h"
 #include "engine/Runtime.h"

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "core/EventMessages.h"
-#include "core/GameCamera.h"
+#include "core/camera/GameCamera.h"
+#include "core/events/EventMessages.h"
 #include "engine/Handle.h"
 #include "engine/Object.h"
 #include "ui/UiViews.h"

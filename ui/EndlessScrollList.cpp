@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/AssetManager.h"
-#include "core/JsonExtensions.h"
+#include "core/data/AssetManager.h"
+#include "core/util/JsonExtensions.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/ui/Panel.h"

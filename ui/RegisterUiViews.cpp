@@ -1,6 +1,6 @@
 #include "ui/RegisterUiViews.h"
 
-#include "core/GameCamera.h"
+#include "core/camera/GameCamera.h"
 #include "engine/Rendering.h"
 #include "engine/Resources.h"
 #include "engine/ui/Register.h"

@@ -1,8 +1,8 @@
 #include "ui/SpritesData.h"
 
-#include "core/AssetManager.h"
-#include "core/JsonExtensions.h"
-#include "core/ReferencesManager.h"
+#include "core/data/AssetManager.h"
+#include "core/data/ReferencesManager.h"
+#include "core/util/JsonExtensions.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/ui/Atlas.h"

@@ -1,6 +1,6 @@
 #include "ui/UiSound.h"
 
-#include "core/SoundManager.h"
+#include "core/io/SoundManager.h"
 #include "engine/Handle.h"
 
 namespace game {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/MathUtils.h"
+#include "core/util/MathUtils.h"
 
 namespace engine::ui {
 class Sprite;

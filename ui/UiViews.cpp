@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/AssetManager.h"
+#include "core/data/AssetManager.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Tween.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/EventMessages.h"
+#include "core/events/EventMessages.h"
 #include "engine/Handle.h"
 #include "engine/Object.h"
 #include "engine/Signal.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/EventMessages.h"
+#include "core/events/EventMessages.h"
 #include "engine/Handle.h"
 #include "engine/Json.h"
 #include "engine/Object.h"

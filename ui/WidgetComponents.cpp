@@ -1,7 +1,7 @@
 #include "ui/WidgetComponents.h"
 
-#include "core/SceneMarkers.h"
-#include "core/Splines.h"
+#include "core/flow/SceneMarkers.h"
+#include "core/util/Splines.h"
 #include "engine/Resources.h"
 #include "ui/Choosers.h"
 #include "ui/CommonWidgets.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/GameModules.h"
+#include "core/flow/GameModules.h"
 #include "engine/Object.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 #include "world/LocationState.h"
 
-#include "core/GameRoot.h"
+#include "core/flow/GameRoot.h"
 #include "engine/Log.h"
 
 namespace game {

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "core/GameModules.h"
+#include "core/flow/GameModules.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/ControlTopDownCameraByTouch.h"
+#include "core/camera/ControlTopDownCameraByTouch.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Rendering.h"

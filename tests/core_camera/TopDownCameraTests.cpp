@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ControlTopDownCameraByTouch.h"
+#include "core/camera/ControlTopDownCameraByTouch.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Rendering.h"

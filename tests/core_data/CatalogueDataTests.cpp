@@ -3,10 +3,10 @@
 #include <set>
 
 #include "DataFixtures.h"
-#include "core/AssetManager.h"
-#include "core/GameLocationManager.h"
-#include "core/SceneLoader.h"
-#include "core/ShopController.h"
+#include "core/data/AssetManager.h"
+#include "core/data/ShopController.h"
+#include "core/flow/GameLocationManager.h"
+#include "core/flow/SceneLoader.h"
 
 namespace game::test {
 namespace {

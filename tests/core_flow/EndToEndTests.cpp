@@ -2,8 +2,8 @@
 #include <iterator>
 #include <set>
 
-#include "core/GameSecrets.h"
-#include "core/LevelManager.h"
+#include "core/flow/LevelManager.h"
+#include "core/save/GameSecrets.h"
 #include "core_flow/GameFlowFixture.h"
 #include "engine/Storage.h"
 #include "player/PlayerEntity.h"

@@ -9,13 +9,13 @@
 #include <typeinfo>
 #include <vector>
 
-#include "core/Boot.h"
-#include "core/GameDataCatalogue.h"
-#include "core/GameManager.h"
-#include "core/GameRoot.h"
-#include "core/MainGameLogic.h"
-#include "core/MoneyWallet.h"
-#include "core/SecureFileStorage.h"
+#include "core/data/GameDataCatalogue.h"
+#include "core/flow/Boot.h"
+#include "core/flow/GameManager.h"
+#include "core/flow/GameRoot.h"
+#include "core/flow/MainGameLogic.h"
+#include "core/save/MoneyWallet.h"
+#include "core/save/SecureFileStorage.h"
 #include "core_save/SaveTestSupport.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"

@@ -1,9 +1,9 @@
 #include <algorithm>
 
-#include "core/GameEvents.h"
-#include "core/GameSecrets.h"
-#include "core/LevelManager.h"
-#include "core/SaveLoadManager.h"
+#include "core/events/GameEvents.h"
+#include "core/flow/LevelManager.h"
+#include "core/save/GameSecrets.h"
+#include "core/save/SaveLoadManager.h"
 #include "core_flow/GameFlowFixture.h"
 #include "engine/Resources.h"
 #include "engine/Storage.h"

@@ -1,6 +1,6 @@
 #include <new>
 
-#include "core/LocalUpdateService.h"
+#include "core/flow/LocalUpdateService.h"
 #include "core_flow/GameFlowFixture.h"
 #include "screens/GameComposition.h"
 

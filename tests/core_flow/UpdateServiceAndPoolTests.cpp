@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/LocalUpdateService.h"
-#include "core/ObjectPoolController.h"
+#include "core/flow/LocalUpdateService.h"
+#include "core/flow/ObjectPoolController.h"
 #include "engine/Runtime.h"
 
 using namespace game;

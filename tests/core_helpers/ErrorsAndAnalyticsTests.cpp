@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "core/Analytics.h"
-#include "core/GameErrorsManager.h"
+#include "core/services/Analytics.h"
+#include "core/services/GameErrorsManager.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Storage.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/EventMessages.h"
-#include "core/GameEvents.h"
+#include "core/events/EventMessages.h"
+#include "core/events/GameEvents.h"
 #include "engine/Log.h"
 
 using namespace game;

@@ -4,9 +4,9 @@
 #include <limits>
 #include <string>
 
-#include "core/Helpers.h"
-#include "core/MaskedInt.h"
-#include "core/SignatureVerifier.h"
+#include "core/save/SignatureVerifier.h"
+#include "core/util/Helpers.h"
+#include "core/util/MaskedInt.h"
 #include "engine/Log.h"
 
 using namespace game;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/JsonExtensions.h"
+#include "core/util/JsonExtensions.h"
 #include "engine/Log.h"
 
 using namespace game;

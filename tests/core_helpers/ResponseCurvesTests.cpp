@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/ResponseCurves.h"
+#include "core/ai/ResponseCurves.h"
 
 using namespace game;
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GameEvents.h"
+#include "core/events/GameEvents.h"
 
 using namespace game;
 

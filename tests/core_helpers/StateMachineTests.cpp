@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/StateMachine.h"
+#include "core/ai/StateMachine.h"
 
 using namespace game;
 

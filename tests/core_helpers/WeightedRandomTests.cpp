@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/WeightedRandom.h"
+#include "core/util/WeightedRandom.h"
 
 using namespace game;
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "core/EventMessages.h"
-#include "core/InputManager.h"
-#include "core/ScreenJoystickInput.h"
+#include "core/events/EventMessages.h"
+#include "core/io/InputManager.h"
+#include "core/io/ScreenJoystickInput.h"
 #include "engine/Log.h"
 #include "engine/Rendering.h"
 #include "engine/Runtime.h"

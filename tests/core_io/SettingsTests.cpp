@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "core/GameEvents.h"
-#include "core/SettingsManager.h"
-#include "core/SoundManager.h"
+#include "core/events/GameEvents.h"
+#include "core/io/SettingsManager.h"
+#include "core/io/SoundManager.h"
 #include "engine/Log.h"
 #include "engine/Rendering.h"
 #include "engine/Runtime.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/SoundManager.h"
+#include "core/io/SoundManager.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Runtime.h"

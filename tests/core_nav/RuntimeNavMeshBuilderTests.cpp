@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/RuntimeNavMeshBuilder.h"
+#include "core/flow/RuntimeNavMeshBuilder.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Workers.h"

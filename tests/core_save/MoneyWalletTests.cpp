@@ -1,4 +1,4 @@
-#include "core/MoneyWallet.h"
+#include "core/save/MoneyWallet.h"
 
 #include <fstream>
 #include <limits>

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "SaveRuntimeFixture.h"
-#include "core/SaveLoadManager.h"
-#include "core/SecureFileStorage.h"
+#include "core/save/SaveLoadManager.h"
+#include "core/save/SecureFileStorage.h"
 #include "engine/Runtime.h"
 
 namespace game {

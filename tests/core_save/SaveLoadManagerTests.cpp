@@ -1,4 +1,4 @@
-#include "core/SaveLoadManager.h"
+#include "core/save/SaveLoadManager.h"
 
 #include <gtest/gtest.h>
 

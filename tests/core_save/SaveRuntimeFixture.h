@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "SaveTestSupport.h"
-#include "core/GameSecrets.h"
-#include "core/MoneyWallet.h"
-#include "core/SecureFileStorage.h"
+#include "core/save/GameSecrets.h"
+#include "core/save/MoneyWallet.h"
+#include "core/save/SecureFileStorage.h"
 #include "engine/Runtime.h"
 #include "engine/Storage.h"
 #include "engine/Workers.h"

@@ -1,4 +1,4 @@
-#include "core/SecureFileStorage.h"
+#include "core/save/SecureFileStorage.h"
 
 #include <array>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "core/StoredValueCipher.h"
+#include "core/save/StoredValueCipher.h"
 
 #include <string>
 

@@ -215,6 +215,39 @@ TEST(IntVectorTest, ArithmeticAndHashing) {
     EXPECT_EQ(voxels.size(), 400u);
     EXPECT_EQ(cells.count({-10, 9}), 1u);
     EXPECT_EQ(cells.count({10, 0}), 0u);
+    EXPECT_EQ(IntVector2(3, 4).SqrMagnitude(), 25);
+    EXPECT_EQ(IntVector2(1, 2).Hash(), (1 * 397) ^ 2);
+}
+
+TEST(IntVectorTest, FloatOffsetsTruncateTowardZero) {
+    EXPECT_EQ(IntVector2(3, 4) + engine::Vector2(1.9f, -1.9f), IntVector2(4, 3));
+    EXPECT_EQ(IntVector2(3, 4) - engine::Vector2(1.9f, -1.9f), IntVector2(2, 5));
+}
+
+// Far cells and huge offsets saturate at the limits of int instead of overflowing.
+TEST(IntVectorTest, ArithmeticSaturatesNearTheLimits) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    const struct {
+        const char* what;
+        IntVector2 actual;
+        IntVector2 expected;
+    } cases[] = {
+        {"max + 1", IntVector2(kMax - 1, 5) + IntVector2(2, 1), IntVector2(kMax, 6)},
+        {"min - 1", IntVector2(kMin + 1, 0) - IntVector2(2, -3), IntVector2(kMin, 3)},
+        {"-min", -IntVector2(kMin, 1), IntVector2(kMax, -1)},
+        {"times 2 near max", IntVector2(kMax / 2 + 10, -(kMax / 2) - 10) * 2,
+         IntVector2(kMax, kMin)},
+        {"times -1 of min", IntVector2(kMin, 7) * -1, IntVector2(kMax, -7)},
+        {"huge float offset", IntVector2(0, 0) + engine::Vector2(1e20f, -1e20f),
+         IntVector2(kMax, kMin)},
+        {"float offset near max", IntVector2(kMax - 3, 0) + engine::Vector2(10.5f, 0),
+         IntVector2(kMax, 0)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.actual, c.expected) << c.what;
+    }
+    EXPECT_EQ(IntVector2(50'000, 50'000).SqrMagnitude(), kMax);
 }
 
 // ---- Quaternion ----

@@ -3,9 +3,8 @@
 #include <cmath>
 
 #include "UiViewFixture.h"
-#include "core/GameCamera.h"
-#include "core/IntVector2.h"
-#include "core/MaterialLink.h"
+#include "core/camera/GameCamera.h"
+#include "core/util/MaterialLink.h"
 #include "engine/Random.h"
 #include "engine/ui/Sprite.h"
 #include "ui/ColorSchemes.h"
@@ -135,8 +134,6 @@ TEST(Utilities, TableOfCases) {
         {"MoveTowards(5, 0, 3, 2)", UiUtils::MoveTowards(5.0f, 0.0f, 3.0f, 2.0f), 3.5},
         {"MoveTowards(1, 2, 3, 1)", UiUtils::MoveTowards(1.0f, 2.0f, 3.0f, 1.0f), 2.0},
         {"MoveTowards(2, 2, 3, 1)", UiUtils::MoveTowards(2.0f, 2.0f, 3.0f, 1.0f), 2.0},
-        {"SqrMagnitude(3, 4)", float(IntVector2(3, 4).SqrMagnitude()), 25},
-        {"Hash(1, 2)", float(IntVector2(1, 2).Hash()), float((1 * 397) ^ 2)},
     };
     for (const auto& c : cases) {
         EXPECT_FLOAT_EQ(c.actual, c.expected) << c.what;
@@ -153,14 +150,6 @@ TEST(Utilities, TableOfCases) {
     for (const auto& t : texts) {
         EXPECT_EQ(t.actual, t.expected) << t.what;
     }
-    EXPECT_EQ(IntVector2(3, 4) + engine::Vector2(1.9f, -1.9f), IntVector2(4, 3));
-    EXPECT_EQ(IntVector2(3, 4) - engine::Vector2(1.9f, -1.9f), IntVector2(2, 5));
-    EXPECT_EQ(IntVector2(3, -4) * 2, IntVector2(6, -8));
-    // Far cells and huge offsets saturate instead of overflowing.
-    EXPECT_EQ(IntVector2(50'000, 50'000).SqrMagnitude(), 2'147'483'647);
-    EXPECT_EQ(IntVector2(0, 0) + engine::Vector2(1e20f, -1e20f),
-              IntVector2(2'147'483'647, -2'147'483'647 - 1));
-    EXPECT_NE(IntVector2(3, 4), IntVector2(4, 3));
     EXPECT_EQ(UiUtils::AbsVector(Vector3(-1, 2, -3)), Vector3(1, 2, 3));
     EXPECT_EQ(UiUtils::WrapEulerAngles(Vector3(190, -190, 10)), Vector3(-170, 170, 10));
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/AssetManager.h"
-#include "core/GameSecrets.h"
-#include "core/ReferencesManager.h"
+#include "core/data/AssetManager.h"
+#include "core/data/ReferencesManager.h"
+#include "core/save/GameSecrets.h"
 #include "core_data/DataFixtures.h"
 #include "engine/Localization.h"
 #include "engine/Resources.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "core/Splines.h"
+#include "core/util/Splines.h"
 #include "engine/Runtime.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/ScrollView.h"

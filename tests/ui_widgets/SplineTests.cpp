@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "core/PointsStat.h"
-#include "core/Splines.h"
-#include "core/TweenHelpers.h"
+#include "core/data/PointsStat.h"
+#include "core/util/Splines.h"
+#include "core/util/TweenHelpers.h"
 #include "engine/Runtime.h"
 #include "ui_widgets/WidgetTestSupport.h"
 

@@ -50,9 +50,9 @@ private:
 
 }  // namespace game::widgets_test
 
-#include "core/AssetManager.h"
-#include "core/GameSecrets.h"
-#include "core/ReferencesManager.h"
+#include "core/data/AssetManager.h"
+#include "core/data/ReferencesManager.h"
+#include "core/save/GameSecrets.h"
 #include "core_data/DataFixtures.h"
 #include "engine/ui/Register.h"
 #include "ui/RegisterUiViews.h"

@@ -1,0 +1,130 @@
+#include "core/data/ReferencesManager.h"
+
+#include <array>
+
+#include "core/save/GameSecrets.h"
+#include "engine/Archive.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/Runtime.h"
+
+namespace game {
+
+namespace {
+ReferencesManager* g_instance = nullptr;
+
+const std::array<std::string, kGameDataFileCount> kFileNames = {
+    "Paths.json",
+    "MoneyShop.json",
+    "GameSettingsPresets.json",
+    "ScenesData.json",
+    "SpritesData.json",
+    "Items.json",
+    "StartGameConfiguration.json",
+    "HousesData.json",
+    "WorkQuestsData.json",
+    "GameLocationsData.json",
+    "GameColorSchemes.json",
+    "PetsData.json",
+};
+
+std::string WithoutByteOrderMark(std::string text) {
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.erase(0, 3);
+    }
+    return text;
+}
+}  // namespace
+
+ReferencesManager::ReferencesManager() {
+    if (engine::Runtime* runtime = engine::Runtime::Current()) {
+        ReadResource(runtime->GetResources(), GameSecrets::Current().archivePassword);
+    } else {
+        engine::Log::Error("Game data archive needs a running runtime: " +
+                           std::string(kDataArchiveResource));
+    }
+    g_instance = this;
+}
+
+ReferencesManager::ReferencesManager(const engine::Resources& resources,
+                                     std::string_view password) {
+    ReadResource(resources, password);
+    g_instance = this;
+}
+
+ReferencesManager::ReferencesManager(std::span<const std::uint8_t> archive,
+                                     std::string_view password) {
+    ReadArchive(archive, password);
+    g_instance = this;
+}
+
+ReferencesManager::~ReferencesManager() {
+    if (g_instance == this) {
+        g_instance = nullptr;
+    }
+}
+
+ReferencesManager* ReferencesManager::Instance() {
+    return g_instance;
+}
+
+const std::string& ReferencesManager::FileName(GameDataFile file) {
+    static const std::string unknown;
+    const auto index = static_cast<std::size_t>(file);
+    return index < kFileNames.size() ? kFileNames[index] : unknown;
+}
+
+void ReferencesManager::ReadResource(const engine::Resources& resources,
+                                     std::string_view password) {
+    const auto bytes = resources.LoadBytes(kDataArchiveResource);
+    if (!bytes) {
+        engine::Log::Error("Game data archive not found: " + std::string(kDataArchiveResource));
+        return;
+    }
+    ReadArchive(*bytes, password);
+}
+
+void ReferencesManager::ReadArchive(std::span<const std::uint8_t> bytes,
+                                    std::string_view password) {
+    std::string error;
+    const auto archive = engine::Archive::Open(bytes, &error);
+    if (!archive) {
+        engine::Log::Error("Game data archive cannot be opened: " + error);
+        return;
+    }
+    // Entry by entry: a later entry of the same name replaces the earlier text.
+    for (std::size_t index = 0; index < archive->EntryCount(); ++index) {
+        auto data = archive->Extract(index, password);
+        if (!data) {
+            engine::Log::Error("Game data archive cannot be read: " + archive->LastError());
+            m_documents.clear();
+            return;
+        }
+        m_documents[*archive->EntryName(index)] = WithoutByteOrderMark(std::move(*data));
+    }
+}
+
+std::optional<std::string> ReferencesManager::GetFile(GameDataFile file) const {
+    const std::string& name = FileName(file);
+    const auto it = m_documents.find(name);
+    if (it == m_documents.end()) {
+        engine::Log::Error("Reference not found in loaded files: " + name);
+        return std::nullopt;
+    }
+    return it->second;
+}
+
+std::optional<engine::Json> ReferencesManager::ReadJson(GameDataFile file) const {
+    const auto text = GetFile(file);
+    if (!text) {
+        return std::nullopt;
+    }
+    engine::Json json = engine::Json::parse(*text, nullptr, false);
+    if (json.is_discarded()) {
+        engine::Log::Error("Game data is not valid JSON: " + FileName(file));
+        return std::nullopt;
+    }
+    return json;
+}
+
+}  // namespace game

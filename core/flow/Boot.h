@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "core/flow/GameModules.h"
+#include "engine/Runtime.h"
+
+namespace game {
+
+// The scene that holds the game's root object; the first scene the executable loads.
+inline constexpr const char* kCoreSceneName = "Core";
+
+// Installs the modules, adds the generated data folder to the resources and registers the
+// game's component types (the core's own and the modules'). Loading kCoreSceneName then boots
+// the game.
+void RegisterGame(engine::Runtime& runtime, GameModules modules = {});
+
+// Ends the game as a quit does: a running level ends (autosave off, every record written), and
+// the file store and the wallet are dropped so that nothing outlives the runtime.
+void QuitGame(engine::Runtime& runtime);
+
+}  // namespace game

@@ -1,0 +1,228 @@
+#include "core/io/SettingsManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/events/GameEvents.h"
+#include "core/io/SoundManager.h"
+#include "core/util/JsonExtensions.h"
+#include "engine/Log.h"
+#include "engine/Rendering.h"
+#include "engine/Storage.h"
+
+namespace game {
+
+namespace {
+
+using engine::Json;
+
+constexpr const char* kLanguages[] = {"English", "Russian",    "Italian", "German", "French",
+                                      "Spanish", "Portuguese", "Turkish", "Polish", "Indonesian",
+                                      "Thai",    "Korean",     "Japanese"};
+
+constexpr float kMaxControlSensitivity = 100;
+
+bool IsLanguage(std::string_view name) {
+    return std::find(std::begin(kLanguages), std::end(kLanguages), name) != std::end(kLanguages);
+}
+
+struct ShadowParameters {
+    int shadows;
+    int projection;
+    float distance;
+    int resolution;
+    float nearPlaneOffset;
+    int cascades;
+};
+
+constexpr ShadowParameters kShadowTable[] = {
+    {0, 0, 0, 0, 0, 0},
+    {1, 0, 10, 0, 3, 0},
+    {2, 1, 15, 1, 10, 2},
+    {2, 1, 50, 2, 15, 4},
+};
+
+}  // namespace
+
+// GraphicsSettings
+
+GraphicsSettings::GraphicsSettings(const Json& json) {
+    SetShadowsQuality(std::clamp(JsonExtensions::GetInt(json, "shadows", 1), 0, 3));
+    SetTextureResolutionMode(JsonExtensions::GetInt(json, "texture_resolution", 0));
+    GrassAmount = std::clamp(JsonExtensions::GetInt(json, "new_grass_amount", 1), 0, 4);
+    ImprovedGraphics = std::clamp(JsonExtensions::GetInt(json, "improved_graphics", 0), 0, 2);
+    UseFpsLimit = JsonExtensions::GetBool(json, "use_fps_limit", false);
+    UseFullScreenRes = JsonExtensions::GetBool(json, "use_full_screen_res", true);
+}
+
+Json GraphicsSettings::ToJson() const {
+    Json json = Json::object();
+    json["shadows"] = m_shadowsQuality;
+    json["texture_resolution"] = m_textureMode;
+    json["new_grass_amount"] = GrassAmount;
+    json["improved_graphics"] = ImprovedGraphics;
+    json["use_fps_limit"] = UseFpsLimit;
+    json["use_full_screen_res"] = UseFullScreenRes;
+    return json;
+}
+
+void GraphicsSettings::Reset() {
+    SetShadowsQuality(0);
+    ImprovedGraphics = 0;
+    SetTextureResolutionMode(0);
+    GrassAmount = 1;
+    UseFpsLimit = true;
+    UseFullScreenRes = true;
+}
+
+void GraphicsSettings::SetShadowsQuality(int quality) {
+    m_shadowsQuality = quality;
+    if (quality < 0 || quality > 3) {
+        return;
+    }
+    const ShadowParameters& row = kShadowTable[quality];
+    Shadows = row.shadows;
+    ShadowProjection = row.projection;
+    ShadowDistance = row.distance;
+    ShadowResolution = row.resolution;
+    ShadowNearPlaneOffset = row.nearPlaneOffset;
+    ShadowCascades = row.cascades;
+}
+
+void GraphicsSettings::SetTextureResolutionMode(int mode) {
+    if (mode >= 0 && mode <= 2) {
+        m_textureMode = mode;
+    }
+}
+
+// SettingsPreset
+
+SettingsPreset::SettingsPreset(const Json& json, const std::string& languageOverride)
+    : Graphics(JsonExtensions::GetObject(json, "graphics_settings")) {
+    const float sensitivity = JsonExtensions::GetFloat(json, "control_sensivity", 5);
+    ControlSensivity =
+        std::isfinite(sensitivity) ? std::clamp(sensitivity, 0.0f, kMaxControlSensitivity) : 5;
+    CurrentLanguage = languageOverride.empty()
+                          ? JsonExtensions::GetString(json, "CurrentLanguage", "English")
+                          : languageOverride;
+    if (!IsLanguage(CurrentLanguage)) {
+        CurrentLanguage = "English";
+    }
+    MuteMusic = JsonExtensions::GetBool(json, "mute_music", false);
+    MuteSounds = JsonExtensions::GetBool(json, "mute_sounds", false);
+}
+
+Json SettingsPreset::ToJson() const {
+    Json json = Json::object();
+    json["control_sensivity"] = ControlSensivity;
+    json["graphics_settings"] = Graphics.ToJson();
+    json["CurrentLanguage"] = CurrentLanguage;
+    json["mute_music"] = MuteMusic;
+    json["mute_sounds"] = MuteSounds;
+    return json;
+}
+
+// SettingsManager
+
+SettingsManager::SettingsManager(SettingsServices services)
+    : m_services(std::move(services)), m_languages(std::begin(kLanguages), std::end(kLanguages)) {
+    engine::KeyValueStore& store = m_services.store;
+    if (store.HasKey(kStoreKey)) {
+        const Json stored = Json::parse(store.GetString(kStoreKey), nullptr, false);
+        if (stored.is_object() && stored.contains("graphics_settings")) {
+            CurrentPreset = SettingsPreset(stored, "");
+        } else {
+            CurrentPreset = PresetFromDefaults();
+        }
+        m_services.localization.SetCurrentLanguage(CurrentPreset.CurrentLanguage);
+    } else {
+        CurrentPreset = PresetFromDefaults();
+        m_services.localization.SetCurrentLanguage(CurrentPreset.CurrentLanguage);
+        Save();
+    }
+    m_services.graphics.quality.masterTextureLimit = 0;
+}
+
+SettingsPreset SettingsManager::PresetFromDefaults() const {
+    const auto text = m_services.documents.GetDocument("GameSettingsPresets.json");
+    const Json presets = text ? Json::parse(*text, nullptr, false) : Json();
+    if (!presets.is_object() || !presets.contains("android_default")) {
+        engine::Log::Error("Settings preset not found: android_default");
+    }
+    return SettingsPreset(JsonExtensions::GetObject(presets, "android_default"),
+                          GetSystemLanguageName());
+}
+
+std::string SettingsManager::GetSystemLanguageName() const {
+    return IsLanguage(m_services.deviceLanguage) ? m_services.deviceLanguage : "English";
+}
+
+void SettingsManager::Save() {
+    m_services.store.SetString(kStoreKey, CurrentPreset.ToJson().dump());
+    m_services.store.Save();
+    if (m_services.localization.CurrentLanguage() != CurrentPreset.CurrentLanguage) {
+        m_services.localization.SetCurrentLanguage(CurrentPreset.CurrentLanguage);
+        GameEventsManager::Instance().Dispatch(
+            GameEventChannel::PlayerEvents,
+            GameEventMessage(GameEventChannel::PlayerEvents, "ReactivateLanguageDependentUi"));
+    }
+}
+
+int SettingsManager::LanguageIndex() const {
+    const auto found = std::find(m_languages.begin(), m_languages.end(), GetCurrentLanguage());
+    return found == m_languages.end() ? -1 : static_cast<int>(found - m_languages.begin());
+}
+
+const std::string& SettingsManager::NextLanguage() {
+    const int next = LanguageIndex() + 1;
+    const int count = static_cast<int>(m_languages.size());
+    CurrentPreset.CurrentLanguage = m_languages[static_cast<std::size_t>(next >= count ? 0 : next)];
+    return CurrentPreset.CurrentLanguage;
+}
+
+const std::string& SettingsManager::PreviousLanguage() {
+    const int previous = LanguageIndex() - 1;
+    const int last = static_cast<int>(m_languages.size()) - 1;
+    CurrentPreset.CurrentLanguage =
+        m_languages[static_cast<std::size_t>(previous < 0 ? last : previous)];
+    return CurrentPreset.CurrentLanguage;
+}
+
+void SettingsManager::ApplyGraphics() {
+    const GraphicsSettings& settings = CurrentPreset.Graphics;
+    engine::QualitySettings& quality = m_services.graphics.quality;
+    quality.shadows = settings.Shadows;
+    quality.shadowProjection = settings.ShadowProjection;
+    quality.shadowDistance = settings.ShadowDistance;
+    quality.shadowResolution = settings.ShadowResolution;
+    quality.shadowNearPlaneOffset = settings.ShadowNearPlaneOffset;
+    quality.shadowCascades = settings.ShadowCascades;
+    quality.masterTextureLimit = settings.MasterTextureLimit();
+    quality.vSyncCount = 0;
+    quality.targetFrameRate = settings.UseFpsLimit ? 30 : 60;
+
+    engine::ScreenSettings& screen = m_services.graphics.screen;
+    if (!m_nativeResolution) {
+        m_nativeResolution = std::pair(screen.width, screen.height);
+    }
+    const auto [width, height] = *m_nativeResolution;
+    if (settings.UseFullScreenRes) {
+        screen.SetResolution(width, height, true);
+    } else {
+        screen.SetResolution(width / 2, height / 2, true);
+    }
+
+    m_services.targets.UpdateGrass(settings.GrassAmount);
+    m_services.targets.ApplyImprovedGraphics(settings.ImprovedGraphics);
+    m_services.targets.SetLookSensitivity(CurrentPreset.ControlSensivity);
+}
+
+void SettingsManager::ApplySettings() {
+    ApplyGraphics();
+    if (SoundManager* sound = SoundManager::Instance()) {
+        sound->SetSoundVolume(CurrentPreset.MuteSounds ? 0.0f : 1.0f);
+        sound->SetMusicVolume(CurrentPreset.MuteMusic ? 0.0f : 1.0f);
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/events/EventMessages.h"
+#include "core/util/MaskedInt.h"
+#include "engine/Handle.h"
+
+namespace game {
+
+// Opens a dialog view by name (the display manager does so in the game). Implementers derive
+// from engine::Trackable: the wallet holds it weakly.
+class IDialogOpener {
+public:
+    virtual ~IDialogOpener() = default;
+    virtual void ShowDialog(std::string_view viewName, const ViewParameters& parameters) = 0;
+};
+
+// The player's money: an earned and a purchased part, masked in memory, each stored as the
+// decimal text of its value in a record of its own. Every change is announced as
+// "money_changed" on the money channel with the new total; the parts are written once more than
+// 700 has moved since the last save, and when the save system flushes.
+//
+// Sums are worked out in 64 bits and clamped to the 32-bit range that is stored, so they cannot
+// wrap. Main thread only.
+class MoneyWallet : public engine::Trackable {
+public:
+    static constexpr std::int64_t kSaveThreshold = 700;
+
+    // Made on first use: reads both parts from their records.
+    static MoneyWallet& Instance();
+    // Drops the instance (tests; the next Instance() reads the records again).
+    static void ResetInstance();
+    // Where the "not enough money" warning goes; without one it is only logged.
+    static void SetDialogOpener(IDialogOpener* opener);
+
+    MoneyWallet();
+
+    int GetTotal() const;
+    int GetEarned() const { return m_earned.Value(); }
+    int GetPurchased() const { return m_purchased.Value(); }
+    std::int64_t PendingChange() const { return m_pendingChange; }
+
+    // Sets the part, adds |delta| to the pending change, then announces the change.
+    void SetEarned(std::int64_t value, std::int64_t delta);
+    void SetPurchased(std::int64_t value, std::int64_t delta);
+
+    // Pays from the earned part first, then from the purchased part. False for a negative price
+    // or when the total is too small (with the warning dialog when showDialog).
+    bool TrySpend(std::int64_t price, bool showDialog);
+
+    // Saves when anything changed since the last save.
+    void Flush(bool sync);
+    // Queues writes of both parts; sync first drops older queued writes of them.
+    void Save(bool sync);
+
+private:
+    void Set(MaskedInt& part, std::int64_t value, std::int64_t delta);
+    void AnnounceChange();
+    // A write that failed or was dropped leaves the wallet to be saved again.
+    void QueueWrite(const std::string& key, int value, const std::string& password);
+    static int ReadPart(const std::string& key, const std::string& password);
+
+    MaskedInt m_earned;
+    MaskedInt m_purchased;
+    std::int64_t m_pendingChange = 0;
+    std::string m_earnedKey;
+    std::string m_earnedPassword;
+    std::string m_purchasedKey;
+    std::string m_purchasedPassword;
+};
+
+}  // namespace game

@@ -1,0 +1,234 @@
+#include "core/save/SaveLoadManager.h"
+
+#include "core/save/GameSecrets.h"
+#include "core/save/MoneyWallet.h"
+#include "core/save/SecureFileStorage.h"
+#include "engine/Log.h"
+
+namespace game {
+
+template <class Saveable>
+const std::string& ComponentSaver<Saveable>::Password() {
+    return GameSecrets::Current().componentPassword;
+}
+
+template <class Saveable>
+void ComponentSaver<Saveable>::Register(Saveable* component) {
+    if (component == nullptr) {
+        return;
+    }
+    for (const auto& entry : m_components) {
+        // A gone entry may share the address of a new component built where it was.
+        if (entry.Get() != nullptr && entry.SameAs(component)) {
+            engine::Log::Error(m_texts.alreadyRegistered);
+            return;
+        }
+    }
+    engine::Handle<Saveable> handle(component);
+    if (!handle) {
+        engine::Log::Error("A saveable component must be trackable");
+        return;
+    }
+    m_components.push_back(std::move(handle));
+}
+
+template <class Saveable>
+void ComponentSaver<Saveable>::Unregister(const Saveable* component) {
+    // Compared by address: a component tearing itself down already reads as gone.
+    const auto removed = std::erase_if(
+        m_components, [component](const auto& entry) { return entry.SameAs(component); });
+    if (component == nullptr || removed == 0) {
+        engine::Log::Error(m_texts.notRegistered);
+    }
+}
+
+template <class Saveable>
+std::optional<std::string> ComponentSaver<Saveable>::Load(const Saveable& component) const {
+    const std::optional<std::string> key = RecordKey(component);
+    if (!key) {
+        return std::nullopt;
+    }
+    return SecureFileStorage::Instance().LoadSync(*key, Password());
+}
+
+template <class Saveable>
+bool ComponentSaver<Saveable>::SaveAll(bool sync) {
+    // A copy: a component may register or unregister others while it serialises.
+    const std::vector<engine::Handle<Saveable>> components = m_components;
+    bool droppedGone = false;
+    for (const auto& entry : components) {
+        Saveable* component = entry.Get();
+        if (component == nullptr) {
+            engine::Log::Error("componentToSave is NULL");
+            droppedGone = true;
+            continue;
+        }
+        if (!component->IsDirty()) {
+            continue;
+        }
+        if (!Save(*component, sync)) {
+            return false;
+        }
+        component->SetDirty(false);
+    }
+    if (droppedGone) {
+        std::erase_if(m_components, [](const auto& entry) { return !entry; });
+    }
+    return true;
+}
+
+template <class Saveable>
+bool ComponentSaver<Saveable>::Save(Saveable& component, bool sync) {
+    const std::optional<std::string> key = RecordKey(component);
+    if (!key) {
+        return false;
+    }
+    SecureFileStorage& store = SecureFileStorage::Instance();
+    if (sync) {
+        store.Cancel(*key);
+        return store.SaveSync(*key, component.Serialize(), Password());
+    }
+    // Dirty again when the text never reached the file, so the next pass retries.
+    store.SaveAsync(*key, component.Serialize(), Password(),
+                    [handle = engine::Handle<Saveable>(&component)](SaveOutcome outcome) {
+                        Saveable* owner = handle.Get();
+                        if (owner != nullptr &&
+                            (outcome == SaveOutcome::Failed || outcome == SaveOutcome::Dropped)) {
+                            owner->SetDirty(true);
+                        }
+                    });
+    return true;
+}
+
+template <class Saveable>
+void ComponentSaver<Saveable>::CancelAll() {
+    const std::vector<engine::Handle<Saveable>> components = m_components;
+    for (const auto& entry : components) {
+        if (const Saveable* component = entry.Get()) {
+            if (const std::optional<std::string> key = RecordKey(*component)) {
+                SecureFileStorage::Instance().Cancel(*key);
+            }
+        }
+    }
+}
+
+template class ComponentSaver<ISaveableComponent>;
+template class ComponentSaver<ISaveableSceneComponent>;
+
+CommonComponentSaver::CommonComponentSaver()
+    : ComponentSaver(
+          {"Component already exists in list", "Component NOT exists in list. Cant remove it!"}) {}
+
+std::optional<std::string> CommonComponentSaver::RecordKey(
+    const ISaveableComponent& component) const {
+    return std::string(kPrefix) + component.SaveKey();
+}
+
+void CommonComponentSaver::Delete(const ISaveableComponent& component) {
+    SecureFileStorage::Instance().Delete(*RecordKey(component));
+}
+
+void CommonComponentSaver::DeleteAll() {
+    for (std::string_view key : kKeys) {
+        SecureFileStorage::Instance().Delete(std::string(kPrefix) + std::string(key));
+    }
+}
+
+SceneComponentSaver::SceneComponentSaver()
+    : ComponentSaver({"Scene Component already exists in list",
+                      "Scene Component NOT exists in list. Cant remove it!"}) {}
+
+std::optional<std::string> SceneComponentSaver::RecordKey(
+    const ISaveableSceneComponent& component) const {
+    const ISaveLocations* locations = m_locations.Get();
+    std::optional<std::string> location =
+        locations == nullptr ? std::nullopt : locations->CurrentLocationName();
+    if (!location) {
+        engine::Log::Error("No current location for the scene record " + component.SaveKey());
+        return std::nullopt;
+    }
+    return *location + "_" + component.SaveKey();
+}
+
+std::vector<std::string> SceneComponentSaver::LocationKeys() const {
+    const ISaveLocations* locations = m_locations.Get();
+    return locations == nullptr ? std::vector<std::string>() : locations->LocationKeys();
+}
+
+void SceneComponentSaver::DeleteAll() {
+    for (const std::string& location : LocationKeys()) {
+        DeleteLocationSaves(location);
+    }
+}
+
+void SceneComponentSaver::DeleteLocationSaves(std::string_view locationName) {
+    for (std::string_view key : kKeys) {
+        SecureFileStorage::Instance().Delete(std::string(locationName) + "_" + std::string(key));
+    }
+}
+
+void SceneComponentSaver::DeleteInAllLocations(const ISaveableSceneComponent& component) {
+    for (const std::string& location : LocationKeys()) {
+        SecureFileStorage::Instance().Delete(location + "_" + component.SaveKey());
+    }
+}
+
+void SaveLoadManager::Init() {
+    GameEventsManager::Instance().Subscribe(GameEventChannel::SaveGame, this);
+    s_instance.Reset(this);
+}
+
+void SaveLoadManager::OnDestroy() {
+    GameEventsManager::Instance().Unsubscribe(GameEventChannel::SaveGame, this);
+    if (s_instance.SameAs(this)) {
+        s_instance.Reset();
+    }
+}
+
+void SaveLoadManager::OnGameEvent(const GameEventMessage& message) {
+    if (message.MessageType != GameEventChannel::SaveGame) {
+        return;
+    }
+    if (message.Is("SaveGameSync")) {
+        SaveAllSync();
+    } else if (message.Is("EnableAutoSave")) {
+        EnableAutoSave(kAutoSavePeriod);
+    } else if (message.Is("DisableAutoSave")) {
+        DisableAutoSave();
+    }
+}
+
+void SaveLoadManager::SaveAllSync() {
+    m_commonSaver->SaveAll(true);
+    m_sceneSaver->SaveAll(true);
+    MoneyWallet::Instance().Flush(true);
+}
+
+void SaveLoadManager::SaveAllAsync() {
+    m_commonSaver->SaveAll(false);
+    m_sceneSaver->SaveAll(false);
+    MoneyWallet::Instance().Flush(false);
+}
+
+void SaveLoadManager::EnableAutoSave(float period) {
+    DisableAutoSave();
+    m_autoSave = StartRoutine(AutoSave(period));
+}
+
+void SaveLoadManager::DisableAutoSave() {
+    if (m_autoSave) {
+        StopRoutine(*m_autoSave);
+        m_autoSave.reset();
+    }
+    m_commonSaver->CancelAll();
+    m_sceneSaver->CancelAll();
+}
+
+engine::Routine SaveLoadManager::AutoSave(float period) {
+    for (;;) {
+        SaveAllAsync();
+        co_await engine::WaitSeconds{period};
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,165 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/events/GameEvents.h"
+#include "engine/Handle.h"
+#include "engine/Object.h"
+
+namespace game {
+
+// A location-independent component with a save record ("common_component_" + SaveKey).
+// Implementers derive from engine::Trackable (components do): savers hold them weakly.
+class ISaveableComponent {
+public:
+    virtual ~ISaveableComponent() = default;
+    virtual std::string SaveKey() const = 0;
+    virtual std::string Serialize() = 0;
+    virtual bool IsDirty() const = 0;
+    virtual void SetDirty(bool dirty) = 0;
+};
+
+// A component with one save record per game location (location name + "_" + SaveKey).
+class ISaveableSceneComponent {
+public:
+    virtual ~ISaveableSceneComponent() = default;
+    virtual std::string SaveKey() const = 0;
+    virtual std::string Serialize() = 0;
+    virtual bool IsDirty() const = 0;
+    virtual void SetDirty(bool dirty) = 0;
+};
+
+// What the scene saver needs of the world: the current location's name and the keys of the
+// location table. Implementers derive from engine::Trackable.
+class ISaveLocations {
+public:
+    virtual ~ISaveLocations() = default;
+    // Nothing when no location is current.
+    virtual std::optional<std::string> CurrentLocationName() const = 0;
+    virtual std::vector<std::string> LocationKeys() const = 0;
+};
+
+// The registry of one kind of saveable component and the writing of their records.
+// Components are held weakly, in registration order.
+template <class Saveable>
+class ComponentSaver {
+public:
+    virtual ~ComponentSaver() = default;
+
+    void Register(Saveable* component);
+    void Unregister(const Saveable* component);
+    // The stored text; empty when there is no record; nothing when it can't be read.
+    std::optional<std::string> Load(const Saveable& component) const;
+    // Saves every dirty component and clears its flag. A synchronous pass stops at the first
+    // failed write, leaving that component and the ones after it dirty; false then.
+    bool SaveAll(bool sync);
+    // Synchronous: cancels the key's queued writes and writes now. Queued: a write that fails or
+    // is cancelled before it starts marks the component dirty again.
+    bool Save(Saveable& component, bool sync);
+    // Drops the queued writes of every registered component.
+    void CancelAll();
+
+    std::size_t Count() const { return m_components.size(); }
+
+protected:
+    struct Texts {
+        const char* alreadyRegistered;
+        const char* notRegistered;
+    };
+    explicit ComponentSaver(Texts texts) : m_texts(texts) {}
+
+    // The record key of a component; nothing when there is none now.
+    virtual std::optional<std::string> RecordKey(const Saveable& component) const = 0;
+    static const std::string& Password();
+
+private:
+    Texts m_texts;
+    std::vector<engine::Handle<Saveable>> m_components;
+};
+
+class CommonComponentSaver : public ComponentSaver<ISaveableComponent> {
+public:
+    static constexpr std::string_view kPrefix = "common_component_";
+    static constexpr std::array<std::string_view, 6> kKeys{"player",          "realty_controller",
+                                                           "work_controller", "quest_manager",
+                                                           "pets_controller", "time_controller"};
+
+    CommonComponentSaver();
+
+    void Delete(const ISaveableComponent& component);
+    // Deletes the records of the six common keys.
+    void DeleteAll();
+
+protected:
+    std::optional<std::string> RecordKey(const ISaveableComponent& component) const override;
+};
+
+class SceneComponentSaver : public ComponentSaver<ISaveableSceneComponent> {
+public:
+    static constexpr std::array<std::string_view, 8> kKeys{
+        "house_manager",         "furniture_items_manager",       "wall_furniture_items_manager",
+        "ceiling_items_manager", "interior_placer_items_manager", "surface_placing_items_manager",
+        "grass_manager",         "outside_space_manager"};
+
+    SceneComponentSaver();
+
+    void SetLocations(ISaveLocations* locations) { m_locations.Reset(locations); }
+
+    // Deletes the eight scene records of every location of the location table.
+    void DeleteAll();
+    void DeleteLocationSaves(std::string_view locationName);
+    void DeleteInAllLocations(const ISaveableSceneComponent& component);
+
+protected:
+    std::optional<std::string> RecordKey(const ISaveableSceneComponent& component) const override;
+
+private:
+    std::vector<std::string> LocationKeys() const;
+
+    engine::Handle<ISaveLocations> m_locations;
+};
+
+// Owns the two savers, answers the save channel and runs the autosave.
+class SaveLoadManager : public engine::Component, public IGameEventListener {
+public:
+    static constexpr float kAutoSavePeriod = 30.0f;  // Seconds of scaled game time.
+
+    static SaveLoadManager* Instance() { return s_instance.Get(); }
+
+    // Creates the savers, subscribes to the SaveGame channel and becomes the instance.
+    void Init();
+
+    // "SaveGameSync", "EnableAutoSave" and "DisableAutoSave" of the SaveGame channel.
+    void OnGameEvent(const GameEventMessage& message) override;
+
+    // Common records, scene records, then the money wallet.
+    void SaveAllSync();
+    void SaveAllAsync();
+    // Saves at once and then every period seconds until disabled.
+    void EnableAutoSave(float period);
+    // Stops the autosave and drops the queued writes of every registered component.
+    void DisableAutoSave();
+    bool IsAutoSaveRunning() const { return m_autoSave.has_value(); }
+
+    CommonComponentSaver& GetCommonComponentSaver() { return *m_commonSaver; }
+    SceneComponentSaver& GetSceneComponentSaver() { return *m_sceneSaver; }
+
+protected:
+    void OnDestroy() override;
+
+private:
+    engine::Routine AutoSave(float period);
+
+    static inline engine::Handle<SaveLoadManager> s_instance;
+
+    std::unique_ptr<CommonComponentSaver> m_commonSaver = std::make_unique<CommonComponentSaver>();
+    std::unique_ptr<SceneComponentSaver> m_sceneSaver = std::make_unique<SceneComponentSaver>();
+    std::optional<engine::RoutineId> m_autoSave;
+};
+
+}  // namespace game

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/save/StoredValueCipher.h"
+#include "engine/Handle.h"
+
+namespace engine {
+class Runtime;
+class WorkerPool;
+}  // namespace engine
+
+namespace game {
+
+// How a queued write ended, as told to the caller's callback on the main thread.
+enum class SaveOutcome {
+    Written,     // The text is in the file.
+    Failed,      // Enciphering or writing failed; the file keeps its previous content.
+    Dropped,     // Cancelled before it started: the text was never written.
+    Superseded,  // A newer synchronous write or a delete of the key made it obsolete.
+};
+
+// One enciphered text per record key, in the file key + ".kgs" of the private folder "pFiles".
+//
+// File layout: the length of the text in 7-bit groups (least significant first, the high bit
+// set on every byte but the last), then the text: the Base64 cipher text of StoredValueCipher.
+//
+// Writes replace a file atomically (temporary file, flush, rename), so a failed write keeps the
+// previous record. Queued writes are enciphered on background workers and written on the main
+// thread in request order per key; keys run in parallel. A synchronous write or a delete of a key
+// supersedes every older queued or running write of that key.
+//
+// Record keys become file names, so only letters, digits, "_", "-" and "." are accepted, and not
+// "..": anything else is refused with an error.
+//
+// Main thread only; the workers only encipher and decipher their own copies.
+class SecureFileStorage : public engine::Trackable {
+public:
+    using SaveDone = std::function<void(SaveOutcome)>;
+    using LoadDone = std::function<void(std::optional<std::string>)>;
+
+    // folder: where the files go (created when missing); workers: whose completions the caller's
+    // frame loop drains.
+    SecureFileStorage(std::filesystem::path folder, engine::WorkerPool& workers,
+                      CipherConstants constants = CipherConstants::FromSecrets());
+    ~SecureFileStorage() override;
+    SecureFileStorage(const SecureFileStorage&) = delete;
+    SecureFileStorage& operator=(const SecureFileStorage&) = delete;
+
+    // The store of the running game, made on first use in the runtime's private folder, on its
+    // workers.
+    static SecureFileStorage& Instance();
+    // Drops the instance (with its queued writes). Call before the runtime it was made with goes
+    // away, as tests do; the next Instance() makes a new one.
+    static void ResetInstance();
+
+    static bool IsValidKey(std::string_view key);
+
+    const std::filesystem::path& Folder() const { return m_folder; }
+    // Folder / key + ".kgs"; an empty path for a refused key.
+    std::filesystem::path GetFilePath(std::string_view key) const;
+
+    // Enciphers and writes now. False when the key is refused or the write failed (logged).
+    bool SaveSync(std::string_view key, std::string_view text, std::string_view password);
+    // Queues an encipher-and-write job after the key's earlier jobs; done (optional) hears how it
+    // ended. A refused key reports Failed at once.
+    void SaveAsync(std::string_view key, std::string text, std::string password,
+                   SaveDone done = {});
+    // The stored text; the empty text when no record exists; nothing (logged) when the key is
+    // refused or the record can't be read or deciphered.
+    std::optional<std::string> LoadSync(std::string_view key, std::string_view password);
+    // Reads now, deciphers on a worker, calls back on the main thread (at once for a missing
+    // record). One load at a time: false, with an error, while another is running.
+    bool LoadAsync(std::string_view key, std::string_view password, LoadDone callback);
+    // Drops the key's queued jobs (they report Dropped); a running job still writes.
+    void Cancel(std::string_view key);
+    // Drops the key's queued jobs, keeps a running one from writing, and deletes the file.
+    void Delete(std::string_view key);
+
+    bool IsBusy(std::string_view key) const;
+    std::size_t QueuedCount(std::string_view key) const;
+
+    // The file content for a cipher text, and the cipher text of a file's content (nothing when
+    // the length prefix is truncated, oversized, or does not match the content).
+    static std::string EncodeRecord(std::string_view cipherText);
+    static std::optional<std::string> DecodeRecord(std::string_view content);
+
+private:
+    struct SaveJob {
+        std::string text;
+        std::string password;
+        std::filesystem::path path;
+        SaveDone done;
+    };
+    struct KeyQueue {
+        std::deque<SaveJob> waiting;
+        bool busy = false;
+        // Bumped by a synchronous write or a delete: a running job of an older epoch is stale.
+        std::uint64_t epoch = 0;
+    };
+
+    // Logs and returns false for a refused key.
+    static bool CheckKey(std::string_view key);
+    KeyQueue* FindQueue(std::string_view key);
+    const KeyQueue* FindQueue(std::string_view key) const;
+    static void DropWaiting(KeyQueue& queue, SaveOutcome outcome);
+    void Start(const std::string& key, KeyQueue& queue, SaveJob job);
+    void OnJobDone(const std::string& key, std::uint64_t epoch, const std::filesystem::path& path,
+                   const SaveDone& done, bool enciphered, const std::string& cipherText);
+    static bool WriteFile(const std::filesystem::path& path, std::string_view cipherText);
+    static std::optional<std::string> ReadFile(const std::filesystem::path& path);
+    static void KeepUnreadableCopy(const std::filesystem::path& path);
+
+    std::filesystem::path m_folder;
+    engine::WorkerPool& m_workers;
+    engine::Handle<engine::Runtime> m_runtime;  // Set on the instance made for a runtime.
+    CipherConstants m_constants;
+    std::map<std::string, KeyQueue, std::less<>> m_queues;
+    bool m_loadBusy = false;
+};
+
+}  // namespace game
