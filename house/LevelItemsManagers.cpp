@@ -2,6 +2,7 @@
 
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
+#include "house/grid/TileSurfaceBaker.h"
 
 namespace game {
 
@@ -50,6 +51,7 @@ void RegisterHouseComponents() {
     ComponentRegistry::Register<InteriorPlacerItemsManager>("InteriorPlacerItemsManager");
     ComponentRegistry::Register<SurfacePlacingItemsManager>("SurfacePlacingItemsManager");
     ComponentRegistry::Register<HouseManager>("HouseManager");
+    RegisterGridComponents();
 }
 
 }  // namespace game

@@ -1,0 +1,296 @@
+#include "house/grid/TileGrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
+
+namespace game {
+
+using engine::Vector2;
+using engine::Vector3;
+using engine::Vector4;
+
+namespace {
+
+Vector3 Abs(const Vector3& v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
+
+int CountAlong(const Vector3& axis, const Vector3& size, float step) {
+    return engine::Mathf::FloorToInt(Vector3::Scale(axis, size).Magnitude() / step);
+}
+
+// Insertion-ordered side bits per cell.
+class EdgeBuilder {
+public:
+    void AddEdgeSide(int index, int side) {
+        const auto [it, added] = m_positions.try_emplace(index, m_edges.size());
+        if (added) {
+            m_edges.push_back({index, side});
+        } else {
+            m_edges[it->second].Sides |= side;
+        }
+    }
+    std::vector<TileBoundaryEdge> Take() { return std::move(m_edges); }
+
+private:
+    std::map<int, std::size_t> m_positions;
+    std::vector<TileBoundaryEdge> m_edges;
+};
+
+}  // namespace
+
+engine::IntVector2 TileGrid::CountsFor(const engine::Bounds& bounds, const Vector3& xAxis,
+                                       const Vector3& zAxis, float step) {
+    if (!(step > 0.0f) || !std::isfinite(step)) {
+        return {};
+    }
+    const Vector3 size = bounds.Size();
+    return {CountAlong(xAxis, size, step), CountAlong(zAxis, size, step)};
+}
+
+std::optional<TileGrid> TileGrid::Create(const engine::Bounds& bounds, std::vector<TileCell> cells,
+                                         const Vector3& xAxis, const Vector3& yAxis,
+                                         const Vector3& zAxis, float step) {
+    if (!(step > 0.0f) || !std::isfinite(step)) {
+        return std::nullopt;
+    }
+    const engine::IntVector2 counts = CountsFor(bounds, xAxis, zAxis, step);
+    const std::int64_t expected = std::int64_t{counts.x} * counts.y;
+    if (counts.x < 0 || counts.y < 0 || expected > std::numeric_limits<int>::max() ||
+        static_cast<std::int64_t>(cells.size()) != expected) {
+        return std::nullopt;
+    }
+    TileGrid grid;
+    grid.m_bounds = bounds;
+    grid.m_rows = counts.x;
+    grid.m_cols = counts.y;
+    grid.m_step = step;
+    grid.m_cells = std::move(cells);
+    for (TileCell& cell : grid.m_cells) {
+        if (!cell.Valid) {
+            cell.Blocked = true;
+        }
+    }
+    grid.m_runs.assign(grid.m_cells.size(), 0);
+    grid.m_xAxis = xAxis;
+    grid.m_yAxis = yAxis;
+    grid.m_zAxis = zAxis;
+    grid.BuildBoundaryEdges();
+    grid.BuildChunks();
+    return grid;
+}
+
+void TileGrid::SetBlocked(int index, bool blocked) {
+    TileCell& cell = m_cells[static_cast<std::size_t>(index)];
+    if (cell.Valid) {
+        cell.Blocked = blocked;
+    }
+}
+
+float TileGrid::Area() const {
+    int valid = 0;
+    for (const TileCell& cell : m_cells) {
+        valid += cell.Valid ? 1 : 0;
+    }
+    return static_cast<float>(valid) * m_step * m_step;
+}
+
+void TileGrid::BuildBoundaryEdges() {
+    EdgeBuilder edges;
+    for (int i = 0; i < m_rows; ++i) {
+        for (int k = 0; k < m_cols; ++k) {
+            const int index = i * m_cols + k;
+            const bool v = GetCell(i, k).Valid;
+            if (v) {
+                if (i == 0) {
+                    edges.AddEdgeSide(index, TileSideRowBefore);
+                }
+                if (k == 0) {
+                    edges.AddEdgeSide(index, TileSideColBefore);
+                }
+                if (i == m_rows - 1) {
+                    edges.AddEdgeSide(index, TileSideRowAfter);
+                }
+                if (k == m_cols - 1) {
+                    edges.AddEdgeSide(index, TileSideColAfter);
+                }
+            }
+            if (k >= 1) {
+                const bool l = GetCell(i, k - 1).Valid;
+                if (v && !l) {
+                    edges.AddEdgeSide(index, TileSideColBefore);
+                }
+                if (l && !v) {
+                    edges.AddEdgeSide(index - 1, TileSideColAfter);
+                }
+            }
+            if (i >= 1) {
+                const bool u = GetCell(i - 1, k).Valid;
+                if (v && !u) {
+                    edges.AddEdgeSide(index, TileSideRowBefore);
+                }
+                if (u && !v) {
+                    edges.AddEdgeSide(index - m_cols, TileSideRowAfter);
+                }
+            }
+        }
+    }
+    m_boundaryEdges = edges.Take();
+}
+
+void TileGrid::BuildChunks() {
+    m_chunks.clear();
+    const Vector3 plane = Abs(m_xAxis + m_zAxis);
+    const Vector3 depth = Abs(m_yAxis);
+    for (int r0 = 0; r0 < m_rows; r0 += ChunkSize) {
+        for (int c0 = 0; c0 < m_cols; c0 += ChunkSize) {
+            const int h = std::min(m_rows - r0, ChunkSize);
+            const int w = std::min(m_cols - c0, ChunkSize);
+            const TileCell* first = nullptr;
+            for (int r = r0; r < r0 + h && first == nullptr; ++r) {
+                for (int c = c0; c < c0 + w; ++c) {
+                    if (GetCell(r, c).Valid) {
+                        first = &GetCell(r, c);
+                        break;
+                    }
+                }
+            }
+            if (first == nullptr) {
+                continue;
+            }
+            const float hf = static_cast<float>(h);
+            const float wf = static_cast<float>(w);
+            TileChunk chunk;
+            chunk.Center = Vector3::Scale(GetCell(r0, c0).Center, plane) +
+                           Vector3::Scale(first->Center, depth) +
+                           (m_xAxis * (hf / 2.0f) + m_zAxis * (wf / 2.0f)) * m_step -
+                           (m_xAxis + m_zAxis) * (m_step / 2.0f);
+            chunk.Rect = Vector4(static_cast<float>(r0), static_cast<float>(c0), hf, wf);
+            m_chunks.push_back(chunk);
+        }
+    }
+}
+
+void TileGrid::RebuildRuns() {
+    for (int row = 0; row < m_rows; ++row) {
+        int next = 0;
+        for (int col = m_cols - 1; col >= 0; --col) {
+            const bool blocked = GetCell(row, col).Blocked;
+            int value = 0;
+            if (col == m_cols - 1) {
+                value = blocked ? -1 : 1;
+            } else if (blocked) {
+                value = next >= 0 ? -1 : next - 1;
+            } else {
+                value = next <= 0 ? 1 : next + 1;
+            }
+            m_runs[static_cast<std::size_t>(row * m_cols + col)] = value;
+            next = value;
+        }
+    }
+}
+
+void TileGrid::ClearOccupancy() {
+    for (TileCell& cell : m_cells) {
+        if (cell.Valid) {
+            cell.Blocked = false;
+        }
+    }
+}
+
+std::vector<Vector4> TileGrid::FreeRects(int rowCount, int colCount) {
+    return FreeRectsIn(rowCount, colCount, Vector2(0.0f, 0.0f),
+                       Vector2(static_cast<float>(m_rows), static_cast<float>(m_cols)));
+}
+
+std::vector<Vector4> TileGrid::FreeRectsIn(int rowCount, int colCount, const Vector2& from,
+                                           const Vector2& to) {
+    const int a = rowCount;
+    const int b = colCount;
+    // A window reaching past the grid is cut to it, so every run read stays inside the table.
+    const int rowStart = std::max(engine::Mathf::TruncateToInt(from.x), 0);
+    const int colStart = std::max(engine::Mathf::TruncateToInt(from.y), 0);
+    const int rowSpan = std::min(engine::Mathf::TruncateToInt(to.x), m_rows) - rowStart;
+    const int colSpan = std::min(engine::Mathf::TruncateToInt(to.y), m_cols) - colStart;
+    std::vector<Vector4> result;
+    if (a < 1 || b < 1 || colSpan < b || rowSpan < a || colSpan < 1 || rowSpan < 1) {
+        return result;
+    }
+    RebuildRuns();
+    const float af = static_cast<float>(a);
+    const float bf = static_cast<float>(b);
+    for (int r = 0; r <= rowSpan - a; ++r) {
+        const int row = rowStart + r;
+        int o = 0;
+        while (o <= colSpan - b) {
+            const int col = colStart + o;
+            int m = m_cols;
+            bool fits = true;
+            for (int i = row; i < row + a; ++i) {
+                const int run = RunAt(i, col);
+                if (run < b) {
+                    fits = false;
+                    break;
+                }
+                m = std::min(m, run);
+            }
+            if (!fits) {
+                ++o;
+                continue;
+            }
+            result.emplace_back(static_cast<float>(row), static_cast<float>(col), af, bf);
+            const int n = std::min(m - b, (colSpan - b) - o);
+            for (int j = 1; j <= n; ++j) {
+                result.emplace_back(static_cast<float>(row), static_cast<float>(col + j), af, bf);
+            }
+            // The cell at col + m is blocked in at least one of the rows.
+            o = o + m + 1;
+        }
+    }
+    return result;
+}
+
+std::vector<TileEdgePlacement> TileGrid::EdgePlacements(int width, int depth) {
+    const int a = width;
+    const int b = depth;
+    std::vector<TileEdgePlacement> result;
+    if (a < 1 || b < 1) {
+        return result;
+    }
+    RebuildRuns();
+    const auto runsAtLeast = [&](int firstRow, int rowCount, int col, int least) {
+        for (int i = 0; i < rowCount; ++i) {
+            if (RunAt(firstRow + i, col) < least) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const auto f = [](int value) { return static_cast<float>(value); };
+    for (const TileBoundaryEdge& edge : m_boundaryEdges) {
+        const int row = edge.CellIndex / m_cols;
+        const int col = edge.CellIndex % m_cols;
+        if ((edge.Sides & TileSideColBefore) != 0 && row + a - 1 < m_rows &&
+            runsAtLeast(row, a, col, b)) {
+            result.push_back({Vector4(f(row), f(col), f(a - 1), f(b - 1)), m_zAxis});
+        }
+        if ((edge.Sides & TileSideColAfter) != 0 && col - (b - 1) >= 0 && row + a - 1 < m_rows &&
+            runsAtLeast(row, a, col - (b - 1), b)) {
+            result.push_back({Vector4(f(row), f(col), f(a - 1), f(-(b - 1))), -m_zAxis});
+        }
+        if ((edge.Sides & TileSideRowBefore) != 0 && row + b - 1 < m_rows &&
+            runsAtLeast(row, b, col, a)) {
+            result.push_back({Vector4(f(row), f(col), f(b - 1), f(a - 1)), m_xAxis});
+        }
+        if ((edge.Sides & TileSideRowAfter) != 0 && row - (b - 1) >= 0 &&
+            runsAtLeast(row - (b - 1), b, col, a)) {
+            result.push_back({Vector4(f(row), f(col), f(-(b - 1)), f(a - 1)), -m_xAxis});
+        }
+    }
+    return result;
+}
+
+}  // namespace game

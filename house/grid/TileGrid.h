@@ -1,0 +1,129 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "engine/Math.h"
+
+// The placement grid of one surface (a floor, a wall, a ceiling, the yard ground): a flat raster
+// of square cells in rows along XAxis and columns along ZAxis, YAxis pointing into the surface.
+// The cell of row r, column c is entry r * Cols + c of every per-cell list.
+//
+// A cell is valid when the surface under it is flat and present; an invalid cell is always
+// blocked and only valid cells ever change their Blocked flag. Validity never changes after
+// construction, so the boundary edges and the chunks are built once. Occupancy (Blocked) is
+// written by the surface's baker before each search; the searches rebuild the run table first.
+// The grid does no physics.
+
+namespace game {
+
+struct TileCell {
+    engine::Vector3 Center;
+    bool Valid = false;
+    bool Blocked = true;
+};
+
+// Side bits of a boundary edge: toward row - 1, column - 1, row + 1, column + 1 (or the grid's
+// outer border on that side).
+enum TileSide : int {
+    TileSideRowBefore = 2,
+    TileSideColBefore = 4,
+    TileSideRowAfter = 8,
+    TileSideColAfter = 16,
+};
+
+struct TileBoundaryEdge {
+    int CellIndex = 0;
+    int Sides = 0;
+};
+
+// A block of up to 5 x 5 cells holding at least one valid cell. Rect: first row, first column,
+// row count, column count.
+struct TileChunk {
+    engine::Vector3 Center;
+    engine::Vector4 Rect;
+};
+
+// Rect: anchor row, anchor column, signed row span, signed column span (both ends included).
+// Facing: the axis from the border into the grid.
+struct TileEdgePlacement {
+    engine::Vector4 Rect;
+    engine::Vector3 Facing;
+};
+
+class TileGrid {
+public:
+    static constexpr int ChunkSize = 5;
+
+    // The grid over cells, Rows and Cols derived from the bounds' size along the axes. Nothing
+    // when the step is not a positive number or the cell count is not Rows x Cols.
+    static std::optional<TileGrid> Create(const engine::Bounds& bounds, std::vector<TileCell> cells,
+                                          const engine::Vector3& xAxis,
+                                          const engine::Vector3& yAxis,
+                                          const engine::Vector3& zAxis, float step);
+
+    // The row and column counts a grid over these bounds and axes has; both 0 for a step that is
+    // not a positive number.
+    static engine::IntVector2 CountsFor(const engine::Bounds& bounds, const engine::Vector3& xAxis,
+                                        const engine::Vector3& zAxis, float step);
+
+    const engine::Bounds& Bounds() const { return m_bounds; }
+    int Rows() const { return m_rows; }
+    int Cols() const { return m_cols; }
+    float Step() const { return m_step; }
+    const std::vector<TileCell>& Cells() const { return m_cells; }
+    const std::vector<TileBoundaryEdge>& BoundaryEdges() const { return m_boundaryEdges; }
+    const std::vector<TileChunk>& Chunks() const { return m_chunks; }
+    const std::vector<int>& Runs() const { return m_runs; }
+    const engine::Vector3& XAxis() const { return m_xAxis; }
+    const engine::Vector3& YAxis() const { return m_yAxis; }
+    const engine::Vector3& ZAxis() const { return m_zAxis; }
+
+    // The caller keeps row in 0..Rows-1 and col in 0..Cols-1.
+    const TileCell& GetCell(int row, int col) const {
+        return m_cells[static_cast<std::size_t>(row * m_cols + col)];
+    }
+    // Sets the occupancy of a valid cell; an invalid cell stays blocked.
+    void SetBlocked(int index, bool blocked);
+
+    // Square metres of valid cells, blocked or not.
+    float Area() const;
+
+    // Every position of a rowCount x colCount block of free cells, ordered by row, then column.
+    std::vector<engine::Vector4> FreeRects(int rowCount, int colCount);
+    // The same inside the window from (row, column) to (row, column), the end exclusive; the
+    // window is cut to the grid.
+    std::vector<engine::Vector4> FreeRectsIn(int rowCount, int colCount,
+                                             const engine::Vector2& from,
+                                             const engine::Vector2& to);
+    // Every block of free cells width long along a border side of the valid area and depth deep.
+    std::vector<TileEdgePlacement> EdgePlacements(int width, int depth);
+
+    // Recomputes the run table from the Blocked flags.
+    void RebuildRuns();
+    // Frees every valid cell.
+    void ClearOccupancy();
+
+private:
+    TileGrid() = default;
+
+    int RunAt(int row, int col) const {
+        return m_runs[static_cast<std::size_t>(row * m_cols + col)];
+    }
+    void BuildBoundaryEdges();
+    void BuildChunks();
+
+    engine::Bounds m_bounds;
+    int m_rows = 0;
+    int m_cols = 0;
+    float m_step = 0.0f;
+    std::vector<TileCell> m_cells;
+    std::vector<TileBoundaryEdge> m_boundaryEdges;
+    std::vector<TileChunk> m_chunks;
+    std::vector<int> m_runs;
+    engine::Vector3 m_xAxis;
+    engine::Vector3 m_yAxis;
+    engine::Vector3 m_zAxis;
+};
+
+}  // namespace game

@@ -1,0 +1,401 @@
+#include "house/grid/TileSurfaceBaker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "core/util/JsonExtensions.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/physics/Physics.h"
+
+namespace game {
+
+using engine::Vector3;
+
+namespace {
+
+// Surfaces being probed sit here; every interaction and placement mask leaves it out.
+constexpr int kProbeLayer = 2;
+// The grid-baking layer, and the mask of that layer alone.
+constexpr int kBakeLayer = 11;
+constexpr int kBakeLayerMask = 1 << kBakeLayer;
+
+Vector3 Abs(const Vector3& v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
+
+struct Axes {
+    Vector3 direction;
+    Vector3 first;
+    Vector3 second;
+};
+
+Axes AxesOf(TileRaycastDirection direction) {
+    switch (direction) {
+        case TileRaycastDirection::Back:
+            return {Vector3::Back(), Vector3::Left(), Vector3::Up()};
+        case TileRaycastDirection::Left:
+            return {Vector3::Left(), Vector3::Forward(), Vector3::Up()};
+        case TileRaycastDirection::Right:
+            return {Vector3::Right(), Vector3::Back(), Vector3::Up()};
+        case TileRaycastDirection::Down:
+            return {Vector3::Down(), Vector3::Right(), Vector3::Forward()};
+        case TileRaycastDirection::Up:
+            return {Vector3::Up(), Vector3::Right(), Vector3::Forward()};
+        case TileRaycastDirection::Forward:
+        default:
+            return {Vector3::Forward(), Vector3::Right(), Vector3::Up()};
+    }
+}
+
+// Moves the objects of a set of colliders to one layer and puts each object back on its own
+// layer when it goes out of scope.
+class LayerSwap {
+public:
+    LayerSwap(const std::vector<engine::Collider*>& colliders, int layer) {
+        for (engine::Collider* collider : colliders) {
+            engine::SceneObject& object = collider->Object();
+            const bool known = std::any_of(m_saved.begin(), m_saved.end(), [&](const auto& saved) {
+                return saved.first.SameAs(&object);
+            });
+            if (!known) {
+                m_saved.emplace_back(&object, object.Layer());
+                object.SetLayer(layer);
+            }
+        }
+    }
+    ~LayerSwap() {
+        for (auto& [object, layer] : m_saved) {
+            if (engine::SceneObject* alive = object.Get()) {
+                alive->SetLayer(layer);
+            }
+        }
+    }
+    LayerSwap(const LayerSwap&) = delete;
+    LayerSwap& operator=(const LayerSwap&) = delete;
+
+private:
+    std::vector<std::pair<engine::Handle<engine::SceneObject>, int>> m_saved;
+};
+
+// The nearest hit on one of the surface's colliders, passing through anything else on the
+// baking layer.
+std::optional<engine::RaycastHit> SurfaceHit(const engine::Ray& ray, float maxDistance,
+                                             const std::vector<engine::Collider*>& surface) {
+    for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(
+             ray, maxDistance, kBakeLayerMask, engine::QueryTriggerInteraction::Ignore)) {
+        if (std::find(surface.begin(), surface.end(), hit.collider) != surface.end()) {
+            return hit;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool TileCornersFlat(const TileCornerSample& a, const TileCornerSample& b,
+                     const TileCornerSample& c, const TileCornerSample& e, const Vector3& origin,
+                     const Vector3& direction) {
+    if (!a.Hit || !b.Hit || !c.Hit || !e.Hit) {
+        return false;
+    }
+    // Depth is measured from the box's own face, so the sign and size of the world coordinate
+    // along the ray do not matter.
+    const auto depth = [&](const TileCornerSample& s) {
+        return Vector3::Dot(s.Point - origin, direction);
+    };
+    const float dA = depth(a);
+    return std::fabs(dA - depth(b)) <= kTileFlatTolerance &&
+           std::fabs(dA - depth(c)) <= kTileFlatTolerance &&
+           std::fabs(dA - depth(e)) <= kTileFlatTolerance;
+}
+
+Vector3 TileSurfaceBaker::Direction() const {
+    return AxesOf(m_raycastDirection).direction;
+}
+Vector3 TileSurfaceBaker::FirstAxis() const {
+    return AxesOf(m_raycastDirection).first;
+}
+Vector3 TileSurfaceBaker::SecondAxis() const {
+    return AxesOf(m_raycastDirection).second;
+}
+
+void TileSurfaceBaker::SetTarget(engine::SceneObject* target) {
+    m_target.Reset(target);
+    m_targetPath.clear();
+    // Stored as a path of names from this object down to the target.
+    for (const engine::Transform* at = target != nullptr ? &target->GetTransform() : nullptr;
+         at != nullptr && at != &GetTransform(); at = at->Parent()) {
+        if (at->Parent() == nullptr) {
+            engine::Log::Warning("Grid target of " + Name() + " is not below it; not stored");
+            m_targetPath.clear();
+            break;
+        }
+        m_targetPath =
+            m_targetPath.empty() ? at->Object().Name() : at->Object().Name() + "/" + m_targetPath;
+    }
+}
+
+engine::SceneObject* TileSurfaceBaker::Target() const {
+    if (m_target.RawTarget() != nullptr) {
+        return m_target.Get();
+    }
+    if (m_targetPath.empty()) {
+        return &Object();
+    }
+    engine::Transform* found = GetTransform().Find(m_targetPath);
+    return found != nullptr ? &found->Object() : nullptr;
+}
+
+std::vector<engine::Collider*> TileSurfaceBaker::SurfaceColliders() const {
+    engine::SceneObject* target = Target();
+    if (target == nullptr) {
+        return {};
+    }
+    if (!m_withChildren) {
+        engine::Collider* own = target->GetComponent<engine::Collider>();
+        return own != nullptr ? std::vector<engine::Collider*>{own}
+                              : std::vector<engine::Collider*>{};
+    }
+    std::vector<engine::Collider*> colliders =
+        target->GetComponentsInChildren<engine::Collider>(false);
+    std::erase_if(colliders, [](engine::Collider* collider) { return !collider->Enabled(); });
+    return colliders;
+}
+
+TileGrid* TileSurfaceBaker::Check(int layerMask) {
+    return Check(0.0f, m_offset, layerMask);
+}
+
+TileGrid* TileSurfaceBaker::Check(float offset, int layerMask) {
+    return Check(0.0f, offset, layerMask);
+}
+
+TileGrid* TileSurfaceBaker::Check(float bottomOffset, float offset, int layerMask) {
+    m_bottomOffset = bottomOffset;
+    m_offset = offset;
+    TileGrid* grid = GetGrid();
+    RunChecks(layerMask);
+    return grid;
+}
+
+TileGrid* TileSurfaceBaker::GetGrid() {
+    if (!m_grid) {
+        engine::Log::Error("Not prebaked grid found on " + Name());
+        Bake();
+    }
+    return m_grid ? &*m_grid : nullptr;
+}
+
+void TileSurfaceBaker::Bake() {
+    m_grid.reset();
+    if (!(m_step > 0.0f) || !std::isfinite(m_step)) {
+        engine::Log::Error("Grid of " + Name() + " not baked: its step is " +
+                           std::to_string(m_step));
+        return;
+    }
+    const Vector3 d = Direction();
+    const Vector3 x = FirstAxis();
+    const Vector3 z = SecondAxis();
+
+    engine::Bounds box = m_bounds;
+    const Vector3 c0 = m_bounds.center;
+    box.center -= d * (m_offset / 2.0f);
+    box.Expand(Abs(d * m_offset));
+
+    const engine::IntVector2 counts = TileGrid::CountsFor(box, x, z, m_step);
+    const int rows = counts.x;
+    const int cols = counts.y;
+    const float maxDistance = Vector3::Scale(d, box.Size()).Magnitude();
+    if (rows + 1 <= 0 || cols + 1 <= 0) {
+        return;
+    }
+
+    const std::vector<engine::Collider*> surface = SurfaceColliders();
+    std::vector<TileCornerSample> samples;
+    const Vector3 e = box.extents;
+    const Vector3 origin = c0 - Vector3::Scale(d, e) - Vector3::Scale(x, e) - Vector3::Scale(z, e);
+    {
+        const LayerSwap onBakeLayer(surface, kBakeLayer);
+        samples.reserve(static_cast<std::size_t>(rows + 1) * static_cast<std::size_t>(cols + 1));
+        for (int i = 0; i <= rows; ++i) {
+            for (int k = 0; k <= cols; ++k) {
+                const Vector3 start = origin + x * (static_cast<float>(i) * m_step) +
+                                      z * (static_cast<float>(k) * m_step);
+                const auto hit = SurfaceHit(engine::Ray(start, d), maxDistance, surface);
+                samples.push_back(hit ? TileCornerSample{hit->point, true}
+                                      : TileCornerSample{start, false});
+            }
+        }
+    }
+
+    std::vector<TileCell> cells;
+    if (rows + 1 > 1 && cols + 1 > 1) {
+        cells.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
+        const auto sample = [&](int i, int k) -> const TileCornerSample& {
+            return samples[static_cast<std::size_t>(i * (cols + 1) + k)];
+        };
+        for (int u = 0; u < rows; ++u) {
+            for (int k = 0; k < cols; ++k) {
+                const TileCornerSample& a = sample(u, k);
+                const bool valid = TileCornersFlat(a, sample(u, k + 1), sample(u + 1, k),
+                                                   sample(u + 1, k + 1), origin, d);
+                const Vector3 center = a.Point + x * (m_step / 2.0f) + z * (m_step / 2.0f);
+                cells.push_back({center, valid, !valid});
+            }
+        }
+    }
+    m_grid = TileGrid::Create(m_bounds, std::move(cells), x, d, z, m_step);
+    if (!m_grid) {
+        engine::Log::Error("Grid of " + Name() + " not baked: it would have too many cells");
+    }
+}
+
+void TileSurfaceBaker::RunChecks(int layerMask) {
+    if (!m_grid) {
+        return;
+    }
+    TileGrid& grid = *m_grid;
+    const LayerSwap onProbeLayer(SurfaceColliders(), kProbeLayer);
+
+    const Vector3 d = Direction();
+    const Vector3 far = m_bounds.center + m_bounds.extents - d * m_offset;
+    const Vector3 shift = BottomOffsetVector();
+    const float step = grid.Step();
+
+    std::vector<int> remembered;
+    for (const TileChunk& chunk : grid.Chunks()) {
+        const int r0 = static_cast<int>(chunk.Rect.x);
+        const int c0 = static_cast<int>(chunk.Rect.y);
+        const int h = static_cast<int>(chunk.Rect.z);
+        const int w = static_cast<int>(chunk.Rect.w);
+        const Vector3 j = Vector3::Scale(-grid.YAxis(), Abs(far - chunk.Center));
+        const Vector3 center = chunk.Center + j / 2.0f + shift;
+        const Vector3 half =
+            Abs((grid.XAxis() * (chunk.Rect.z / 2.0f) + grid.ZAxis() * (chunk.Rect.w / 2.0f)) *
+                step) +
+            Abs(j / 2.0f);
+        const bool free = IsBoxFree(center, half, layerMask);
+        for (int r = r0; r < r0 + h; ++r) {
+            for (int c = c0; c < c0 + w; ++c) {
+                const int index = r * grid.Cols() + c;
+                if (free) {
+                    grid.SetBlocked(index, false);
+                } else {
+                    remembered.push_back(index);
+                }
+            }
+        }
+    }
+
+    const float r = step / 2.0f;
+    for (const int index : remembered) {
+        const TileCell& cell = grid.Cells()[static_cast<std::size_t>(index)];
+        if (!cell.Valid) {
+            continue;
+        }
+        const Vector3 point0 = shift + cell.Center - d * r;
+        const Vector3 point1 =
+            shift + cell.Center - Vector3::Scale(d, Abs(far - cell.Center)) + d * r;
+        grid.SetBlocked(index, !IsCapsuleFree(point0, point1, r, layerMask));
+    }
+}
+
+bool TileSurfaceBaker::IsBoxFree(const Vector3& center, const Vector3& halfExtents, int layerMask) {
+    return !engine::Physics::CheckBox(center, halfExtents, engine::Quaternion::Identity(),
+                                      layerMask, engine::QueryTriggerInteraction::Ignore);
+}
+
+bool TileSurfaceBaker::IsCapsuleFree(const Vector3& point0, const Vector3& point1, float radius,
+                                     int layerMask) {
+    return !engine::Physics::CheckCapsule(point0, point1, radius, layerMask,
+                                          engine::QueryTriggerInteraction::Ignore);
+}
+
+void TileSurfaceBaker::OnBeforeSerialize() {
+    if (!m_grid) {
+        return;
+    }
+    if (!m_node) {
+        m_node.emplace();
+    }
+    TileGridSerializableNode& node = *m_node;
+    if (!node.TileNodes) {
+        node.TileNodes.emplace();
+    }
+    node.TileNodes->clear();
+    node.Step = m_grid->Step();
+    node.XAxis = m_grid->XAxis();
+    node.YAxis = m_grid->YAxis();
+    node.ZAxis = m_grid->ZAxis();
+    node.Bounds = m_grid->Bounds();
+    node.TileNodes->reserve(m_grid->Cells().size());
+    for (const TileCell& cell : m_grid->Cells()) {
+        node.TileNodes->push_back({cell.Center, cell.Valid});
+    }
+}
+
+void TileSurfaceBaker::OnAfterDeserialize() {
+    m_grid.reset();
+    if (!m_node) {
+        return;
+    }
+    std::vector<TileCell> cells;
+    if (m_node->TileNodes) {
+        cells.reserve(m_node->TileNodes->size());
+        for (const TileSerializableNode& stored : *m_node->TileNodes) {
+            cells.push_back({stored.Center, stored.Valid, !stored.Valid});
+        }
+    }
+    m_grid = TileGrid::Create(m_node->Bounds, std::move(cells), m_node->XAxis, m_node->YAxis,
+                              m_node->ZAxis, m_node->Step);
+    if (!m_grid) {
+        const engine::IntVector2 counts =
+            TileGrid::CountsFor(m_node->Bounds, m_node->XAxis, m_node->ZAxis, m_node->Step);
+        engine::Log::Error(
+            "Stored grid of " + Name() +
+            " refused: " + std::to_string(m_node->TileNodes ? m_node->TileNodes->size() : 0) +
+            " cells for " + std::to_string(counts.x) + " rows x " + std::to_string(counts.y) +
+            " columns at step " + std::to_string(m_node->Step));
+    }
+}
+
+void TileSurfaceBaker::ReadFields(const engine::Json& fields) {
+    if (const auto it = fields.find("_bounds"); it != fields.end()) {
+        m_bounds = BoundsFromJson(*it);
+    }
+    m_targetPath = JsonExtensions::GetString(fields, "_target", m_targetPath);
+    m_step = JsonExtensions::GetFloat(fields, "_step", m_step);
+    m_bottomOffset = JsonExtensions::GetFloat(fields, "_bottomOffset", m_bottomOffset);
+    m_offset = JsonExtensions::GetFloat(fields, "_offset", m_offset);
+    m_withChildren = JsonExtensions::GetBool(fields, "_withChildren", m_withChildren);
+    m_raycastDirection = static_cast<TileRaycastDirection>(
+        JsonExtensions::GetInt(fields, "_raycastDirection", static_cast<int>(m_raycastDirection)));
+    if (const auto it = fields.find("_serializableNode"); it != fields.end() && it->is_object()) {
+        m_node = TileGridNodeFromJson(*it);
+    }
+    OnAfterDeserialize();
+}
+
+engine::Json TileSurfaceBaker::WriteFields() {
+    OnBeforeSerialize();
+    engine::Json fields = engine::Json::object();
+    fields["_bounds"] = BoundsToJson(m_bounds);
+    fields["_target"] = m_targetPath;
+    fields["_step"] = m_step;
+    fields["_bottomOffset"] = m_bottomOffset;
+    fields["_offset"] = m_offset;
+    fields["_withChildren"] = m_withChildren;
+    fields["_raycastDirection"] = static_cast<int>(m_raycastDirection);
+    if (m_node) {
+        fields["_serializableNode"] = TileGridNodeToJson(*m_node);
+    }
+    return fields;
+}
+
+void RegisterGridComponents() {
+    engine::ComponentRegistry::Register<TileSurfaceBaker>("TileSurfaceBaker");
+}
+
+}  // namespace game

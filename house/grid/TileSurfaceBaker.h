@@ -1,0 +1,138 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Handle.h"
+#include "engine/Json.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "house/grid/TileGrid.h"
+#include "house/grid/TileGridNode.h"
+
+// The placement grid of one surface and its upkeep. Baking shoots a lattice of rays at the
+// surface's colliders and keeps a cell wherever the four corner rays hit at the same depth;
+// the baked grid is stored with the scene (the component's fields) and rebuilt from there on
+// load, so a level costs no raycasts. Before each placement search, Check marks which valid
+// cells are occupied with physics overlap queries over the space in front of the surface.
+//
+// While a bake runs, the surface's colliders sit on the grid-baking layer (11) and the rays see
+// only that layer; they take the nearest hit on the surface's own colliders, so other volumes
+// kept on layer 11 (a new house's spawn blockers) are passed through. While a check runs, the
+// surface's colliders sit on layer 2, which the callers' masks leave out. Both restore every
+// object's layer before returning.
+//
+// Scene fields: "_bounds" ({"center", "extents"}, world), "_target" (path of the object below
+// this one whose colliders form the surface; empty or absent: this object), "_step",
+// "_bottomOffset", "_offset", "_withChildren", "_raycastDirection" (0 Forward .. 5 Up) and
+// "_serializableNode" (the baked grid, see TileGridNode.h).
+
+namespace engine {
+class Collider;
+}  // namespace engine
+
+namespace game {
+
+enum class TileRaycastDirection {
+    Forward = 0,
+    Back = 1,
+    Left = 2,
+    Right = 3,
+    Down = 4,
+    Up = 5,
+};
+
+// One bake ray: the hit point, or the ray origin when nothing was hit.
+struct TileCornerSample {
+    engine::Vector3 Point;
+    bool Hit = false;
+};
+
+// How far each cell's corners may differ in depth and the cell still count as flat.
+inline constexpr float kTileFlatTolerance = 0.001f;
+
+// Whether a cell with corner samples a, b, c, e is flat and present: every corner hit, and the
+// depths of b, c and e, measured along direction from the lattice's origin plane, each within
+// kTileFlatTolerance of a's.
+bool TileCornersFlat(const TileCornerSample& a, const TileCornerSample& b,
+                     const TileCornerSample& c, const TileCornerSample& e,
+                     const engine::Vector3& origin, const engine::Vector3& direction);
+
+class TileSurfaceBaker : public engine::Component {
+public:
+    // Checks with a bottom offset of 0; a missing grid is baked first (logged as an error).
+    // Nothing when no grid can be made.
+    TileGrid* Check(int layerMask);
+    TileGrid* Check(float offset, int layerMask);
+    TileGrid* Check(float bottomOffset, float offset, int layerMask);
+    // The current grid without a check; a missing one is baked first (logged as an error).
+    TileGrid* GetGrid();
+    bool HasGrid() const { return m_grid.has_value(); }
+
+    // Replaces the grid with a fresh one from the surface's colliders (none when the step is not
+    // positive or a plane axis has no room).
+    void Bake();
+    // Rewrites the Blocked flag of every valid cell: blocked when a collider of the mask
+    // (triggers ignored) stands in the space in front of it.
+    void RunChecks(int layerMask);
+
+    const engine::Bounds& Bounds() const { return m_bounds; }
+    float Step() const { return m_step; }
+    float Offset() const { return m_offset; }
+    float BottomOffset() const { return m_bottomOffset; }
+    bool WithChildren() const { return m_withChildren; }
+    TileRaycastDirection RaycastDirection() const { return m_raycastDirection; }
+    // The ray direction and the row and column axes chosen by the raycast direction.
+    engine::Vector3 Direction() const;
+    engine::Vector3 FirstAxis() const;
+    engine::Vector3 SecondAxis() const;
+    engine::Vector3 BottomOffsetVector() const { return -Direction() * m_bottomOffset; }
+
+    void SetBounds(const engine::Bounds& bounds) { m_bounds = bounds; }
+    void SetStep(float step) { m_step = step; }
+    void SetOffset(float offset) { m_offset = offset; }
+    void SetWithChildren(bool withChildren) { m_withChildren = withChildren; }
+    void SetRaycastDirection(TileRaycastDirection direction) { m_raycastDirection = direction; }
+    // The object whose colliders form the surface; nullptr: this object.
+    void SetTarget(engine::SceneObject* target);
+    engine::SceneObject* Target() const;
+
+    // True when no collider of the mask overlaps the unrotated box (triggers ignored).
+    static bool IsBoxFree(const engine::Vector3& center, const engine::Vector3& halfExtents,
+                          int layerMask);
+    static bool IsCapsuleFree(const engine::Vector3& point0, const engine::Vector3& point1,
+                              float radius, int layerMask);
+
+    // Before the component is stored: the grid, if any, goes into the stored node.
+    void OnBeforeSerialize();
+    // After the component was loaded: the grid is rebuilt from the stored node, every valid cell
+    // free. A node whose cell count is not rows x columns is refused (logged) and leaves no grid.
+    void OnAfterDeserialize();
+    const std::optional<TileGridSerializableNode>& SerializableNode() const { return m_node; }
+
+    // Reads the scene fields, then restores the grid from the stored node.
+    void ReadFields(const engine::Json& fields) override;
+    // The scene fields, with the current grid stored in "_serializableNode".
+    engine::Json WriteFields();
+
+private:
+    // The colliders that form the surface.
+    std::vector<engine::Collider*> SurfaceColliders() const;
+
+    engine::Bounds m_bounds;
+    std::string m_targetPath;
+    engine::Handle<engine::SceneObject> m_target;
+    float m_step = 0.1f;
+    float m_bottomOffset = 0.0f;
+    float m_offset = 0.0f;
+    bool m_withChildren = false;
+    TileRaycastDirection m_raycastDirection = TileRaycastDirection::Forward;
+    std::optional<TileGridSerializableNode> m_node;
+    std::optional<TileGrid> m_grid;
+};
+
+// Registers "TileSurfaceBaker" for scene and blueprint files.
+void RegisterGridComponents();
+
+}  // namespace game

@@ -1,0 +1,418 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/Runtime.h"
+#include "engine/Scene.h"
+#include "engine/physics/Physics.h"
+#include "house/grid/TileSurfaceBaker.h"
+
+using engine::Bounds;
+using engine::Vector3;
+using game::TileCornerSample;
+using game::TileGrid;
+using game::TileRaycastDirection;
+using game::TileSurfaceBaker;
+
+namespace {
+
+constexpr int kAllButProbe = -5;  // Every layer but 2.
+constexpr float kStep = 0.25f;
+
+// Collects error messages while it lives.
+class ErrorLog {
+public:
+    ErrorLog()
+        : m_id(engine::Log::AddListener([this](const engine::LogMessage& message) {
+              if (message.severity == engine::LogSeverity::Error) {
+                  messages.push_back(message.message);
+              }
+          })) {}
+    ~ErrorLog() { engine::Log::RemoveListener(m_id); }
+    bool Has(const std::string& text) const {
+        for (const auto& message : messages) {
+            if (message.find(text) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+    std::vector<std::string> messages;
+
+private:
+    engine::Log::ListenerId m_id;
+};
+
+// A 4 x 4 m room, 2.5 m high, centred on the origin: floor top at y = 0, ceiling underside at
+// y = 2.5, wall faces at x = +-2 and z = +-2. Each part reaches 0.1 m past the room's corners so
+// that the edge rays of a bake land on it. The room's parts are triangle meshes, as baked
+// surfaces are; what stands in the room is boxes.
+class GridRoomTest : public ::testing::Test {
+protected:
+    GridRoomTest() {
+        engine::Log::SetSinkEnabled(false);
+        floor = AddSlab("Floor", {0, -0.05f, 0}, {4.2f, 0.1f, 4.2f}, 9);
+        ceiling = AddSlab("Ceiling", {0, 2.55f, 0}, {4.2f, 0.1f, 4.2f});
+        wallNorth = AddSlab("WallNorth", {0, 1.25f, 2.1f}, {4.2f, 2.7f, 0.2f}, 10);
+        AddSlab("WallSouth", {0, 1.25f, -2.1f}, {4.2f, 2.7f, 0.2f}, 10);
+        AddSlab("WallEast", {2.1f, 1.25f, 0}, {0.2f, 2.7f, 4.2f}, 10);
+        AddSlab("WallWest", {-2.1f, 1.25f, 0}, {0.2f, 2.7f, 4.2f}, 10);
+    }
+    ~GridRoomTest() override { engine::Log::SetSinkEnabled(true); }
+
+    engine::SceneObject* AddObject(const std::string& name, const Vector3& position, int layer,
+                                   engine::SceneObject* parent) {
+        engine::SceneObject* object =
+            runtime.CreateObject(name, parent != nullptr ? &parent->GetTransform() : nullptr);
+        object->GetTransform().SetPosition(position);
+        object->SetLayer(layer);
+        return object;
+    }
+
+    engine::SceneObject* AddBox(const std::string& name, const Vector3& position,
+                                const Vector3& size, int layer = 0,
+                                engine::SceneObject* parent = nullptr) {
+        engine::SceneObject* object = AddObject(name, position, layer, parent);
+        object->AddComponent<engine::BoxCollider>()->SetSize(size);
+        return object;
+    }
+
+    // A box-shaped triangle mesh.
+    engine::SceneObject* AddSlab(const std::string& name, const Vector3& position,
+                                 const Vector3& size, int layer = 0,
+                                 engine::SceneObject* parent = nullptr) {
+        engine::SceneObject* object = AddObject(name, position, layer, parent);
+        const Vector3 e = size * 0.5f;
+        std::vector<Vector3> vertices;
+        for (int corner = 0; corner < 8; ++corner) {
+            vertices.emplace_back(corner & 1 ? e.x : -e.x, corner & 2 ? e.y : -e.y,
+                                  corner & 4 ? e.z : -e.z);
+        }
+        object->AddComponent<engine::MeshCollider>()->SetMesh(
+            std::move(vertices), {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
+                                  2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3});
+        return object;
+    }
+
+    // A box between two corners.
+    engine::SceneObject* AddBoxBetween(const std::string& name, const Vector3& min,
+                                       const Vector3& max, int layer = 0) {
+        return AddBox(name, (min + max) * 0.5f, max - min, layer);
+    }
+
+    static TileSurfaceBaker* AddBaker(engine::SceneObject& target, TileRaycastDirection direction,
+                                      const Bounds& bounds, float offset) {
+        auto* baker = target.AddComponent<TileSurfaceBaker>();
+        baker->SetRaycastDirection(direction);
+        baker->SetBounds(bounds);
+        baker->SetStep(kStep);
+        baker->SetOffset(offset);
+        return baker;
+    }
+
+    TileSurfaceBaker* FloorBaker() {
+        return AddBaker(*floor, TileRaycastDirection::Down, Bounds({0, 0, 0}, {4, 0.2f, 4}), 2.0f);
+    }
+
+    static std::set<std::pair<int, int>> BlockedValidCells(const TileGrid& grid) {
+        std::set<std::pair<int, int>> blocked;
+        for (int r = 0; r < grid.Rows(); ++r) {
+            for (int c = 0; c < grid.Cols(); ++c) {
+                if (grid.GetCell(r, c).Valid && grid.GetCell(r, c).Blocked) {
+                    blocked.insert({r, c});
+                }
+            }
+        }
+        return blocked;
+    }
+
+    static int ValidCount(const TileGrid& grid) {
+        int valid = 0;
+        for (const auto& cell : grid.Cells()) {
+            valid += cell.Valid ? 1 : 0;
+        }
+        return valid;
+    }
+
+    static std::set<std::pair<int, int>> Rect(int r0, int r1, int c0, int c1) {
+        std::set<std::pair<int, int>> cells;
+        for (int r = r0; r <= r1; ++r) {
+            for (int c = c0; c <= c1; ++c) {
+                cells.insert({r, c});
+            }
+        }
+        return cells;
+    }
+
+    engine::Runtime runtime;
+    engine::SceneObject* floor = nullptr;
+    engine::SceneObject* ceiling = nullptr;
+    engine::SceneObject* wallNorth = nullptr;
+};
+
+struct SurfaceCase {
+    const char* name;
+    TileRaycastDirection direction;
+    Bounds bounds;
+    float offset;
+    int rows;
+    int cols;
+    Vector3 planePoint;  // A point of the surface: every cell centre lies on its plane.
+    Vector3 obstacleMin;
+    Vector3 obstacleMax;
+    int r0, r1, c0, c1;  // The cells the obstacle stands in front of.
+};
+
+std::string SurfaceName(const ::testing::TestParamInfo<SurfaceCase>& info) {
+    return info.param.name;
+}
+
+class GridRoomSurfaceTest : public GridRoomTest, public ::testing::WithParamInterface<SurfaceCase> {
+protected:
+    engine::SceneObject* Target(TileRaycastDirection direction) {
+        switch (direction) {
+            case TileRaycastDirection::Down:
+                return floor;
+            case TileRaycastDirection::Up:
+                return ceiling;
+            default:
+                return wallNorth;
+        }
+    }
+};
+
+const SurfaceCase kSurfaces[] = {
+    // Rows along +x, columns along +z; a chest on the floor.
+    {"Floor",
+     TileRaycastDirection::Down,
+     Bounds({0, 0, 0}, {4, 0.2f, 4}),
+     2.0f,
+     16,
+     16,
+     {0, 0, 0},
+     {0, 0, 0},
+     {1, 1, 1},
+     8,
+     11,
+     8,
+     11},
+    // Rows along +x, columns along +z; a lamp hanging from the ceiling.
+    {"Ceiling",
+     TileRaycastDirection::Up,
+     Bounds({0, 2.5f, 0}, {4, 0.2f, 4}),
+     0.5f,
+     16,
+     16,
+     {0, 2.5f, 0},
+     {-1.5f, 2.2f, 0.5f},
+     {-1, 2.5f, 1},
+     2,
+     3,
+     10,
+     11},
+    // Rows along +x, columns along +y; a picture on the north wall.
+    {"Wall",
+     TileRaycastDirection::Forward,
+     Bounds({0, 1.25f, 2}, {4, 2.5f, 0.2f}),
+     0.5f,
+     16,
+     10,
+     {0, 0, 2},
+     {-1, 1, 1.9f},
+     {0, 1.5f, 2},
+     4,
+     7,
+     4,
+     5},
+};
+
+TEST_P(GridRoomSurfaceTest, BakedSurfaceIsValidAndBlockedWhereAColliderStands) {
+    const SurfaceCase& c = GetParam();
+    engine::SceneObject* target = Target(c.direction);
+    const int layer = target->Layer();
+    TileSurfaceBaker* baker = AddBaker(*target, c.direction, c.bounds, c.offset);
+    baker->Bake();
+    ASSERT_TRUE(baker->HasGrid());
+    TileGrid& grid = *baker->GetGrid();
+    EXPECT_EQ(grid.Rows(), c.rows);
+    EXPECT_EQ(grid.Cols(), c.cols);
+    EXPECT_EQ(ValidCount(grid), c.rows * c.cols);
+    EXPECT_EQ(target->Layer(), layer);
+    const Vector3 d = baker->Direction();
+    for (const auto& cell : grid.Cells()) {
+        EXPECT_NEAR(Vector3::Dot(cell.Center - c.planePoint, d), 0.0f, 1e-4f);
+    }
+    // Cell (0, 0) starts at the box's first corner in the plane.
+    const Vector3 first = grid.GetCell(0, 0).Center;
+    const Vector3 corner = c.bounds.center - Vector3::Scale(baker->FirstAxis(), c.bounds.extents) -
+                           Vector3::Scale(baker->SecondAxis(), c.bounds.extents);
+    EXPECT_NEAR(Vector3::Dot(first - corner, baker->FirstAxis()), kStep / 2, 1e-4f);
+    EXPECT_NEAR(Vector3::Dot(first - corner, baker->SecondAxis()), kStep / 2, 1e-4f);
+
+    // The room's other parts only touch the probed space: nothing is blocked yet.
+    baker->Check(kAllButProbe);
+    EXPECT_TRUE(BlockedValidCells(grid).empty());
+
+    // A new collider counts at the very next check; cells that it only touches stay free.
+    AddBoxBetween("Obstacle", c.obstacleMin, c.obstacleMax);
+    TileGrid* checked = baker->Check(kAllButProbe);
+    ASSERT_EQ(checked, &grid);
+    EXPECT_EQ(BlockedValidCells(grid), Rect(c.r0, c.r1, c.c0, c.c1));
+    EXPECT_EQ(target->Layer(), layer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Room, GridRoomSurfaceTest, ::testing::ValuesIn(kSurfaces), SurfaceName);
+
+TEST_F(GridRoomTest, CheckSkipsTriggersAndLayersOutsideTheMask) {
+    TileSurfaceBaker* baker = FloorBaker();
+    AddBoxBetween("Trigger", {0, 0, 0}, {1, 1, 1})
+        ->GetComponent<engine::BoxCollider>()
+        ->SetIsTrigger(true);
+    AddBoxBetween("Moving", {-1, 0, -1}, {0, 1, 0}, 2);
+    EXPECT_TRUE(BlockedValidCells(*baker->Check(kAllButProbe)).empty());
+    AddBoxBetween("Blocker", {-1, 0, 0}, {0, 1, 1}, 11);
+    EXPECT_TRUE(BlockedValidCells(*baker->Check(-2053)).empty());  // All but layers 2 and 11.
+    EXPECT_EQ(BlockedValidCells(*baker->Check(kAllButProbe)), Rect(4, 7, 8, 11));
+}
+
+TEST_F(GridRoomTest, BottomOffsetLiftsTheProbesForOneCheck) {
+    TileSurfaceBaker* baker = FloorBaker();
+    AddBoxBetween("Rug", {0, 0, 0}, {1, 0.05f, 1});
+    EXPECT_EQ(BlockedValidCells(*baker->Check(kAllButProbe)), Rect(8, 11, 8, 11));
+    EXPECT_TRUE(BlockedValidCells(*baker->Check(0.1f, 2.0f, kAllButProbe)).empty());
+    EXPECT_EQ(baker->BottomOffset(), 0.1f);
+    EXPECT_EQ(baker->BottomOffsetVector(), Vector3(0, 0.1f, 0));
+    EXPECT_EQ(BlockedValidCells(*baker->Check(kAllButProbe)), Rect(8, 11, 8, 11));
+    EXPECT_EQ(baker->BottomOffset(), 0.0f);
+}
+
+TEST_F(GridRoomTest, OffsetLimitsHowFarTheProbesReach) {
+    TileSurfaceBaker* baker = FloorBaker();
+    AddBoxBetween("Shelf", {0, 1.5f, 0}, {1, 1.6f, 1});
+    EXPECT_EQ(BlockedValidCells(*baker->Check(kAllButProbe)), Rect(8, 11, 8, 11));
+    EXPECT_TRUE(BlockedValidCells(*baker->Check(1.0f, kAllButProbe)).empty());
+    EXPECT_EQ(baker->Offset(), 1.0f);
+}
+
+TEST_F(GridRoomTest, CellsOverAHoleOrAStepAreInvalid) {
+    // Two floor slabs at heights -0.2 and +0.2 meeting at x = 0.1, with a gap at z in
+    // (-1.1, -0.8). Depths are measured from the box's face, so the step shows even though the
+    // two heights are the same distance from y = 0.
+    engine::SceneObject* split = runtime.CreateObject("SplitFloor");
+    AddSlab("Low", {-1.0f, -0.25f, 0.65f}, {2.2f, 0.1f, 2.9f}, 0, split);
+    AddSlab("High", {1.1f, 0.15f, 0.65f}, {2.0f, 0.1f, 2.9f}, 0, split);
+    AddSlab("LowFront", {-1.0f, -0.25f, -1.6f}, {2.2f, 0.1f, 1.0f}, 0, split);
+    AddSlab("HighFront", {1.1f, 0.15f, -1.6f}, {2.0f, 0.1f, 1.0f}, 0, split);
+    TileSurfaceBaker* baker =
+        AddBaker(*split, TileRaycastDirection::Down, Bounds({0, 0, 0}, {4, 0.6f, 4}), 1.0f);
+    baker->SetWithChildren(true);
+    baker->Bake();
+    ASSERT_TRUE(baker->HasGrid());
+    const TileGrid& grid = *baker->GetGrid();
+    // Slabs cover z in [-2.1, -1.1] and [-0.8, 2.1]: the corner line at z = -1.0 falls in the
+    // gap, so columns 3 and 4 each miss a corner ray.
+    for (int r = 0; r < grid.Rows(); ++r) {
+        for (int c = 0; c < grid.Cols(); ++c) {
+            const bool overStep = r == 8;
+            const bool overHole = c == 3 || c == 4;
+            EXPECT_EQ(grid.GetCell(r, c).Valid, !overStep && !overHole) << r << ", " << c;
+            if (grid.GetCell(r, c).Valid) {
+                EXPECT_NEAR(grid.GetCell(r, c).Center.y, r < 8 ? -0.2f : 0.2f, 1e-4f);
+            }
+        }
+    }
+}
+
+TEST_F(GridRoomTest, BakeRaysPassThroughSpawnBlockersOnTheBakingLayer) {
+    engine::SceneObject* blocker = AddBoxBetween("SpawnBlocker", {-1, 0.3f, -1}, {1, 0.8f, 1}, 11);
+    TileSurfaceBaker* baker = FloorBaker();
+    baker->Bake();
+    const TileGrid& grid = *baker->GetGrid();
+    EXPECT_EQ(ValidCount(grid), 256);
+    for (const auto& cell : grid.Cells()) {
+        EXPECT_NEAR(cell.Center.y, 0.0f, 1e-4f);
+    }
+    EXPECT_EQ(blocker->Layer(), 11);
+    EXPECT_EQ(floor->Layer(), 9);
+}
+
+TEST_F(GridRoomTest, ColliderlessTargetGivesEveryCellInvalid) {
+    engine::SceneObject* empty = runtime.CreateObject("Empty");
+    TileSurfaceBaker* baker =
+        AddBaker(*empty, TileRaycastDirection::Down, Bounds({0, 0, 0}, {4, 0.2f, 4}), 1.0f);
+    baker->Bake();
+    ASSERT_TRUE(baker->HasGrid());
+    EXPECT_EQ(baker->GetGrid()->Cells().size(), 256u);
+    EXPECT_EQ(ValidCount(*baker->GetGrid()), 0);
+    EXPECT_TRUE(baker->GetGrid()->Chunks().empty());
+    EXPECT_TRUE(baker->Check(kAllButProbe)->FreeRects(1, 1).empty());
+}
+
+TEST_F(GridRoomTest, VolumeThinnerThanAStepHasNoCells) {
+    TileSurfaceBaker* baker =
+        AddBaker(*floor, TileRaycastDirection::Down, Bounds({0, 0, 0}, {4, 0.2f, 0.2f}), 1.0f);
+    baker->Bake();
+    ASSERT_TRUE(baker->HasGrid());
+    EXPECT_EQ(baker->GetGrid()->Rows(), 16);
+    EXPECT_EQ(baker->GetGrid()->Cols(), 0);
+    EXPECT_TRUE(baker->Check(kAllButProbe)->FreeRects(1, 1).empty());
+    EXPECT_TRUE(baker->GetGrid()->EdgePlacements(1, 1).empty());
+}
+
+TEST_F(GridRoomTest, MissingGridIsBakedOnFirstUseWithAnError) {
+    struct Case {
+        engine::SceneObject* surface;
+        TileRaycastDirection direction;
+        bool check;
+        const char* message;
+    };
+    const Case cases[] = {
+        {floor, TileRaycastDirection::Down, true, "Not prebaked grid found on Floor"},
+        {ceiling, TileRaycastDirection::Up, false, "Not prebaked grid found on Ceiling"},
+    };
+    for (const Case& c : cases) {
+        TileSurfaceBaker* baker =
+            AddBaker(*c.surface, c.direction,
+                     Bounds(c.surface->GetTransform().Position(), {4, 0.2f, 4}), 0.5f);
+        ErrorLog errors;
+        TileGrid* grid = c.check ? baker->Check(kAllButProbe) : baker->GetGrid();
+        ASSERT_NE(grid, nullptr) << c.message;
+        EXPECT_EQ(ValidCount(*grid), 256) << c.message;
+        EXPECT_EQ(errors.messages, std::vector<std::string>{c.message});
+        errors.messages.clear();
+        EXPECT_EQ(baker->GetGrid(), grid);
+        EXPECT_EQ(baker->Check(kAllButProbe), grid);
+        EXPECT_TRUE(errors.messages.empty()) << c.message;
+    }
+}
+
+TEST(TileCornersFlat, DepthToleranceAndMissedCorners) {
+    const auto at = [](float y) { return TileCornerSample{Vector3(0, y, 0), true}; };
+    struct Case {
+        const char* name;
+        Vector3 origin;
+        TileCornerSample a;
+        TileCornerSample b;
+        bool flat;
+    };
+    const Case cases[] = {
+        {"level", Vector3::Zero(), at(0.0f), at(0.0f), true},
+        {"exactly the tolerance", Vector3::Zero(), at(0.0f), at(-0.001f), true},
+        {"past the tolerance", Vector3::Zero(), at(0.0f), at(-0.0011f), false},
+        {"missed corner", Vector3::Zero(), at(0.0f), TileCornerSample{Vector3::Zero(), false},
+         false},
+        // The same distance from y = 0 on either side of it, 0.4 m apart along the ray.
+        {"step across the world origin", Vector3(0, 1, 0), at(-0.2f), at(0.2f), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(game::TileCornersFlat(c.a, c.b, c.a, c.a, c.origin, Vector3::Down()), c.flat)
+            << c.name;
+    }
+}
+
+}  // namespace
