@@ -155,17 +155,19 @@ protected:
     engine::SceneObject* wallNorth = nullptr;
 };
 
+struct CellRange {
+    int r0, r1, c0, c1;  // Rows r0 to r1 and columns c0 to c1, both ends included.
+};
+
 struct SurfaceCase {
     const char* name;
     TileRaycastDirection direction;
     Bounds bounds;
     float offset;
-    int rows;
-    int cols;
-    Vector3 planePoint;  // A point of the surface: every cell centre lies on its plane.
-    Vector3 obstacleMin;
-    Vector3 obstacleMax;
-    int r0, r1, c0, c1;  // The cells the obstacle stands in front of.
+    engine::IntVector2 counts;  // Rows, columns.
+    Vector3 planePoint;         // A point of the surface: every cell centre lies on its plane.
+    Vector3 obstacle[2];        // Corners of a box standing in front of the surface.
+    CellRange blocked;          // The cells it stands in front of.
 };
 
 std::string SurfaceName(const ::testing::TestParamInfo<SurfaceCase>& info) {
@@ -192,43 +194,28 @@ const SurfaceCase kSurfaces[] = {
      TileRaycastDirection::Down,
      Bounds({0, 0, 0}, {4, 0.2f, 4}),
      2.0f,
-     16,
-     16,
+     {16, 16},
      {0, 0, 0},
-     {0, 0, 0},
-     {1, 1, 1},
-     8,
-     11,
-     8,
-     11},
+     {{0, 0, 0}, {1, 1, 1}},
+     {8, 11, 8, 11}},
     // Rows along +x, columns along +z; a lamp hanging from the ceiling.
     {"Ceiling",
      TileRaycastDirection::Up,
      Bounds({0, 2.5f, 0}, {4, 0.2f, 4}),
      0.5f,
-     16,
-     16,
+     {16, 16},
      {0, 2.5f, 0},
-     {-1.5f, 2.2f, 0.5f},
-     {-1, 2.5f, 1},
-     2,
-     3,
-     10,
-     11},
+     {{-1.5f, 2.2f, 0.5f}, {-1, 2.5f, 1}},
+     {2, 3, 10, 11}},
     // Rows along +x, columns along +y; a picture on the north wall.
     {"Wall",
      TileRaycastDirection::Forward,
      Bounds({0, 1.25f, 2}, {4, 2.5f, 0.2f}),
      0.5f,
-     16,
-     10,
+     {16, 10},
      {0, 0, 2},
-     {-1, 1, 1.9f},
-     {0, 1.5f, 2},
-     4,
-     7,
-     4,
-     5},
+     {{-1, 1, 1.9f}, {0, 1.5f, 2}},
+     {4, 7, 4, 5}},
 };
 
 TEST_P(GridRoomSurfaceTest, BakedSurfaceIsValidAndBlockedWhereAColliderStands) {
@@ -239,9 +226,9 @@ TEST_P(GridRoomSurfaceTest, BakedSurfaceIsValidAndBlockedWhereAColliderStands) {
     baker->Bake();
     ASSERT_TRUE(baker->HasGrid());
     TileGrid& grid = *baker->GetGrid();
-    EXPECT_EQ(grid.Rows(), c.rows);
-    EXPECT_EQ(grid.Cols(), c.cols);
-    EXPECT_EQ(ValidCount(grid), c.rows * c.cols);
+    EXPECT_EQ(grid.Rows(), c.counts.x);
+    EXPECT_EQ(grid.Cols(), c.counts.y);
+    EXPECT_EQ(ValidCount(grid), c.counts.x * c.counts.y);
     EXPECT_EQ(target->Layer(), layer);
     const Vector3 d = baker->Direction();
     for (const auto& cell : grid.Cells()) {
@@ -259,10 +246,11 @@ TEST_P(GridRoomSurfaceTest, BakedSurfaceIsValidAndBlockedWhereAColliderStands) {
     EXPECT_TRUE(BlockedValidCells(grid).empty());
 
     // A new collider counts at the very next check; cells that it only touches stay free.
-    AddBoxBetween("Obstacle", c.obstacleMin, c.obstacleMax);
+    AddBoxBetween("Obstacle", c.obstacle[0], c.obstacle[1]);
     TileGrid* checked = baker->Check(kAllButProbe);
     ASSERT_EQ(checked, &grid);
-    EXPECT_EQ(BlockedValidCells(grid), Rect(c.r0, c.r1, c.c0, c.c1));
+    EXPECT_EQ(BlockedValidCells(grid),
+              Rect(c.blocked.r0, c.blocked.r1, c.blocked.c0, c.blocked.c1));
     EXPECT_EQ(target->Layer(), layer);
 }
 
