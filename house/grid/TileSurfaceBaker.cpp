@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "core/util/JsonExtensions.h"
@@ -208,7 +210,10 @@ void TileSurfaceBaker::Bake() {
     const int rows = counts.x;
     const int cols = counts.y;
     const float maxDistance = Vector3::Scale(d, box.Size()).Magnitude();
-    if (rows + 1 <= 0 || cols + 1 <= 0) {
+    // Counts saturate at the int range; a lattice that large is refused before any ray.
+    if ((static_cast<std::int64_t>(rows) + 1) * (static_cast<std::int64_t>(cols) + 1) >
+        std::numeric_limits<int>::max()) {
+        engine::Log::Error("Grid of " + Name() + " not baked: it would have too many cells");
         return;
     }
 
@@ -247,9 +252,6 @@ void TileSurfaceBaker::Bake() {
         }
     }
     m_grid = TileGrid::Create(m_bounds, std::move(cells), x, d, z, m_step);
-    if (!m_grid) {
-        engine::Log::Error("Grid of " + Name() + " not baked: it would have too many cells");
-    }
 }
 
 void TileSurfaceBaker::RunChecks(int layerMask) {

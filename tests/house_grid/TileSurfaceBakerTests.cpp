@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 #include <string>
 #include <utility>
@@ -350,6 +351,31 @@ TEST_F(GridRoomTest, VolumeThinnerThanAStepHasNoCells) {
     EXPECT_EQ(baker->GetGrid()->Cols(), 0);
     EXPECT_TRUE(baker->Check(kAllButProbe)->FreeRects(1, 1).empty());
     EXPECT_TRUE(baker->GetGrid()->EdgePlacements(1, 1).empty());
+}
+
+TEST_F(GridRoomTest, UnusableSizesBakeNoGrid) {
+    struct Case {
+        const char* name;
+        Vector3 size;
+        float step;
+    };
+    const Case cases[] = {
+        {"zero step", {4, 0.2f, 4}, 0.0f},
+        {"negative step", {4, 0.2f, 4}, -0.25f},
+        {"step not a number", {4, 0.2f, 4}, std::numeric_limits<float>::quiet_NaN()},
+        {"more cells than a grid holds", {1e6f, 0.2f, 1e6f}, 0.001f},
+    };
+    for (const Case& c : cases) {
+        TileSurfaceBaker* baker =
+            AddBaker(*floor, TileRaycastDirection::Down, Bounds({0, 0, 0}, c.size), 1.0f);
+        baker->SetStep(c.step);
+        ErrorLog errors;
+        EXPECT_EQ(baker->Check(kAllButProbe), nullptr) << c.name;
+        EXPECT_FALSE(baker->HasGrid()) << c.name;
+        EXPECT_EQ(errors.messages.size(), 2u) << c.name;  // No stored grid, and why none is made.
+        EXPECT_EQ(floor->Layer(), 9) << c.name;
+        runtime.Destroy(baker);
+    }
 }
 
 TEST_F(GridRoomTest, MissingGridIsBakedOnFirstUseWithAnError) {
