@@ -15,7 +15,7 @@ struct Entry {
     std::string GameSecrets::*text;
 };
 
-constexpr std::array<Entry, 8> kTexts{{
+constexpr std::array<Entry, 9> kTexts{{
     {"archive_password", &GameSecrets::archivePassword},
     {"cipher_salt", &GameSecrets::cipherSalt},
     {"cipher_iv", &GameSecrets::cipherInitVector},
@@ -24,6 +24,7 @@ constexpr std::array<Entry, 8> kTexts{{
     {"wallet_earned_password", &GameSecrets::walletEarnedPassword},
     {"wallet_purchased_key", &GameSecrets::walletPurchasedKey},
     {"wallet_purchased_password", &GameSecrets::walletPurchasedPassword},
+    {"inbox_password", &GameSecrets::inboxPassword},
 }};
 constexpr const char* kIterations = "cipher_iterations";
 }  // namespace

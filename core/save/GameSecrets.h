@@ -29,13 +29,15 @@ struct GameSecrets {
     std::string walletEarnedPassword = "rn-earned-pass16";
     std::string walletPurchasedKey = "wallet_purchased_amt";
     std::string walletPurchasedPassword = "rn-bought-pass16";
+    // 16 ASCII characters: the inbox record in the key-value store.
+    std::string inboxPassword = "rn-inbox-pass-16";
 
     // The secrets in force for this run.
     static GameSecrets& Current();
 
     // Overrides named values: "archive_password", "cipher_salt", "cipher_iv",
     // "cipher_iterations", "component_password", "wallet_earned_key", "wallet_earned_password",
-    // "wallet_purchased_key", "wallet_purchased_password". Unknown names and bad values are
+    // "wallet_purchased_key", "wallet_purchased_password", "inbox_password". Unknown names and bad values are
     // logged and ignored. Returns false when anything was ignored.
     bool Override(std::string_view name, std::string_view value);
     // Reads RENOVATION_SECRET_<NAME> (upper case) from the environment for every name above.
