@@ -4,6 +4,7 @@
 #include "core/util/JsonExtensions.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "engine/ui/Events.h"
 #include "engine/ui/RecyclingScrollList.h"
 #include "engine/ui/UiRoot.h"
 #include "ui/RecyclingScrollListView.h"
@@ -30,6 +31,7 @@ void AxisSliderSpriteControl::ReadFields(const engine::Json& fields) {
 
 void AxisSliderSpriteControl::OnInit() {
     m_currentValue = 0.0f;
+    HookPointerEvents();
     const engine::ui::UiRoot* root = engine::ui::FindRoot(Object());
     m_pixelSizeAdjust = root != nullptr ? root->PixelSizeAdjustment() : 1.0f;
     const engine::ui::Widget* bounds = m_boundsWidget.Get(*this);
@@ -45,6 +47,31 @@ void AxisSliderSpriteControl::OnInit() {
     if (SpringToOriginalPosForce < 0.0f) {
         SpringToOriginalPosForce = 0.0f;
     }
+}
+
+void AxisSliderSpriteControl::HookPointerEvents() {
+    if (m_eventsHooked) {
+        return;
+    }
+    m_eventsHooked = true;
+    // The listener sits on the thumb's own object; the handle keeps a destroyed thumb out.
+    engine::ui::EventListener& events = engine::ui::EventListener::Get(Object());
+    const engine::Handle<AxisSliderSpriteControl> self(this);
+    events.OnDragStart.Add([self](SceneObject&) {
+        if (AxisSliderSpriteControl* thumb = self.Get()) {
+            thumb->BeginDrag();
+        }
+    });
+    events.OnDrag.Add([self](SceneObject&, const Vector2& delta) {
+        if (AxisSliderSpriteControl* thumb = self.Get()) {
+            thumb->OnDrag(delta);
+        }
+    });
+    events.OnDragEnd.Add([self](SceneObject&) {
+        if (AxisSliderSpriteControl* thumb = self.Get()) {
+            thumb->EndDrag();
+        }
+    });
 }
 
 void AxisSliderSpriteControl::OnDrag(const Vector2& delta) {

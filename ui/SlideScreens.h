@@ -44,10 +44,13 @@ protected:
     void OnProgress(float progress) override;
 
 private:
+    // Subscribes the drag handlers to the pointer events of the thumb's object, once.
+    void HookPointerEvents();
     void UpdateValue();
     void ReturnStep();
 
     ViewRef<engine::ui::Widget> m_boundsWidget;
+    bool m_eventsHooked = false;
     float m_currentValue = 0.0f;
     float m_boundsX = 0.0f;
     float m_boundsY = 0.0f;

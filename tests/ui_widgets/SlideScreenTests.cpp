@@ -5,7 +5,9 @@
 
 #include "engine/Runtime.h"
 #include "engine/ui/Grid.h"
+#include "engine/ui/UiDriver.h"
 #include "engine/ui/Widget.h"
+#include "engine_ui/UiFixture.h"
 #include "ui/CommonWidgets.h"
 #include "ui/SlideScreens.h"
 #include "ui_widgets/WidgetTestSupport.h"
@@ -150,6 +152,58 @@ TEST_F(SliderFixture, LockedOrForcelessThumbs) {
     EXPECT_FLOAT_EQ(ReleaseAt(*loose, 60.0f), 0.0f);
     EXPECT_FLOAT_EQ(loose->GetTransform().LocalPosition().x, 60.0f);
     EXPECT_FLOAT_EQ(loose->GetAxis().x, 0.6f);
+}
+
+// A horizontal slider (bounds 200 x 100, thumb 40 x 40) under a UI root and camera, dragged
+// the way a player drags it.
+class SliderPointerTest : public UiFixture {
+protected:
+    SliderPointerTest() {
+        SceneObject* slider = Make("Slider", nullptr);
+        auto* bounds = slider->AddComponent<engine::ui::Widget>();
+        bounds->SetSize(200, 100);
+        SceneObject* thumbObject = Make("Thumb", slider);
+        thumbObject->AddComponent<engine::ui::Widget>()->SetSize(40, 40);
+        thumb = thumbObject->AddComponent<AxisSliderSpriteControl>();
+        thumb->SetBoundsWidget(bounds);
+        thumb->SpringToOriginalPosForce = 50.0f;
+        thumb->LockVerticalMovement = true;
+        controller = slider->AddComponent<AxisSlideController>();
+        controller->SetParts(thumb, nullptr);
+        controller->Init();
+    }
+
+    AxisSliderSpriteControl* thumb = nullptr;
+    AxisSlideController* controller = nullptr;
+    engine::ui::UiDriver driver{runtime, *camera};
+};
+
+TEST_F(SliderPointerTest, DragThroughTheCameraMovesTheThumbAndItSpringsBack) {
+    ASSERT_TRUE(driver.Drag("UiRoot/Slider/Thumb", {60.0f, 25.0f}));
+    EXPECT_FLOAT_EQ(thumb->GetTransform().LocalPosition().x, 60.0f);
+    EXPECT_FLOAT_EQ(thumb->GetTransform().LocalPosition().y, 0.0f);  // Vertical is locked.
+    ASSERT_TRUE(thumb->Returning());
+
+    // The first return step starts from the release point.
+    controller->SetProgress(0.0f);
+    EXPECT_FLOAT_EQ(controller->GetAxis().x, 0.6f);
+    for (int frame = 0; frame < 300 && thumb->Returning(); ++frame) {
+        driver.Step();
+        controller->SetProgress(0.0f);
+    }
+    EXPECT_FALSE(thumb->Returning());
+    EXPECT_FLOAT_EQ(controller->GetAxis().x, 0.0f);
+
+    // Dragged past the bounds, the thumb stops at the edge.
+    ASSERT_TRUE(driver.Drag("UiRoot/Slider/Thumb", {-500.0f, 0.0f}));
+    EXPECT_FLOAT_EQ(thumb->GetTransform().LocalPosition().x, -100.0f);
+}
+
+TEST_F(SliderPointerTest, DestroyedThumbIgnoresLaterDrags) {
+    runtime.Destroy(thumb);
+    driver.Step();
+    EXPECT_TRUE(driver.Drag("UiRoot/Slider/Thumb", {60.0f, 0.0f}));
+    EXPECT_FLOAT_EQ(driver.Find("UiRoot/Slider/Thumb")->GetTransform().LocalPosition().x, 0.0f);
 }
 
 }  // namespace
