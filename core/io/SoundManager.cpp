@@ -58,6 +58,9 @@ void SoundSourceController::StopFade() {
 
 void SoundSourceController::Play(std::shared_ptr<const engine::AudioClip> clip,
                                  const std::string& name, float volume, bool loop, float fadeTime) {
+    // A fade still running from the clip this source played before would change or stop the
+    // new one.
+    StopFade();
     IsBusy = true;
     SoundName = name;
     engine::AudioSource* source = m_source.Get();
@@ -71,7 +74,6 @@ void SoundSourceController::Play(std::shared_ptr<const engine::AudioClip> clip,
         if (!SourceActive()) {
             return;
         }
-        StopFade();
         m_fade = StartRoutine(FadeSound(fadeTime, 0, volume, false));
         source->Play();
     } else {

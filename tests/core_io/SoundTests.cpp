@@ -124,6 +124,19 @@ TEST_F(SoundTest, StopSoundStopsAtOnceOrAfterItsFade) {
     EXPECT_FALSE(Fx(1)->Source()->IsPlaying());
 }
 
+TEST_F(SoundTest, AFadeLeftOnAFreedSourceDoesNotReachItsNextSound) {
+    manager->PlaySound("short");
+    manager->StopSound("short", 10);  // Far longer than the 0.5 s clip.
+    Step(6);                          // The clip ends and its source is freed; the fade runs on.
+    ASSERT_FALSE(Fx(0)->IsBusy);
+
+    manager->PlaySound("money", 0, 0.8f, true);
+    ASSERT_EQ(Fx(0)->SoundName, "money");
+    Step(120);
+    EXPECT_TRUE(Fx(0)->Source()->IsPlaying());
+    EXPECT_FLOAT_EQ(Fx(0)->Source()->Volume(), 0.8f);
+}
+
 TEST_F(SoundTest, StoppingOrPlayingAnUnknownNameLogsAndPlaysNothing) {
     std::vector<std::string> logged;
     const auto id = Log::AddListener([&](const LogMessage& m) { logged.push_back(m.message); });
