@@ -103,6 +103,15 @@ void Camera::ReadFields(const Json& fields) {
     orthographic = fields.value("orthographic", orthographic);
     orthographicSize = fields.value("orthographicSize", orthographicSize);
     depth = fields.value("depth", depth);
+    static const std::map<std::string, CameraClearFlags, std::less<>> clears{
+        {"Skybox", CameraClearFlags::Skybox},
+        {"SolidColor", CameraClearFlags::SolidColor},
+        {"DepthOnly", CameraClearFlags::DepthOnly},
+        {"Nothing", CameraClearFlags::Nothing}};
+    clearFlags = FindOr(clears, fields.value("clearFlags", std::string()), clearFlags);
+    cullingMask = fields.value("cullingMask", cullingMask);
+    allowHDR = fields.value("allowHDR", allowHDR);
+    allowMSAA = fields.value("allowMSAA", allowMSAA);
     if (const auto found = fields.find("rect");
         found != fields.end() && found->is_array() && found->size() == 4) {
         rect = {(*found)[0].get<float>(), (*found)[1].get<float>(), (*found)[2].get<float>(),

@@ -14,6 +14,10 @@ namespace engine {
 
 enum class RenderingPath { Forward, DeferredShading };
 
+// What a camera clears before it draws: sky, a solid colour, only the depth buffer (drawing over
+// the cameras before it), or nothing.
+enum class CameraClearFlags { Skybox, SolidColor, DepthOnly, Nothing };
+
 // A camera. Screen points are pixels of its target, origin bottom left; viewport points run from
 // 0 to 1 over the camera's rect; the z of a point is its distance along the camera's forward axis.
 // Left-handed, y up, z forward.
@@ -27,6 +31,17 @@ public:
     Rect rect{0.0f, 0.0f, 1.0f, 1.0f};
     float depth = 0.0f;
     RenderingPath renderingPath = RenderingPath::Forward;
+    CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+    // Bit n set: the camera draws objects on layer n.
+    int cullingMask = -1;
+    bool allowHDR = true;
+    // Multisample anti-aliasing.
+    bool allowMSAA = true;
+
+    bool DrawsLayer(int layer) const {
+        return layer >= 0 && layer < 32 &&
+               ((static_cast<std::uint32_t>(cullingMask) >> layer) & 1u);
+    }
 
     // The size in pixels of what the camera draws into (the screen unless told otherwise).
     void SetTargetSize(int width, int height);

@@ -154,6 +154,11 @@ engine::ui::UiRoot* DisplayManager::CreateUiRoot() {
     camera->farClipPlane = 10.0f;
     camera->depth = 2.0f;
     camera->renderingPath = engine::RenderingPath::Forward;
+    // Drawn over the world cameras, which leave the UI layer out.
+    camera->clearFlags = engine::CameraClearFlags::DepthOnly;
+    camera->cullingMask = 1 << kUiLayer;
+    camera->allowHDR = false;
+    camera->allowMSAA = false;
     cameraObject->AddComponent<engine::ui::UiCamera>();
     cameraObject->AddComponent<UiCameraController>();
     return root;

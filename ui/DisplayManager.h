@@ -82,7 +82,7 @@ public:
     void SetCurrentUiCamera(UiCameraController* controller);
     void EnableGameCamera();
     void DisableGameCamera();
-    CameraControllerBase* CurrentGameCamera() const { return m_currentGameCamera.Get(); }
+    CameraControllerBase* CurrentGameCamera() const override { return m_currentGameCamera.Get(); }
     UiCameraController* CurrentUiCamera() const { return m_currentUiCamera.Get(); }
 
     float PixelSizeAdjustment() const;

@@ -16,6 +16,7 @@ class IGameCameraRegistry {
 public:
     virtual ~IGameCameraRegistry() = default;
     virtual void SetCurrentGameCamera(CameraControllerBase* controller) = 0;
+    virtual CameraControllerBase* CurrentGameCamera() const = 0;
 };
 
 // A controller of the camera on its own scene object. When created it caches the camera and

@@ -63,10 +63,10 @@ void GameSettingsTargets::UpdateGrass(int amount) {
 }
 
 void GameSettingsTargets::ApplyImprovedGraphics(int level) {
-    if (const engine::Runtime* runtime = engine::Runtime::Current()) {
-        if (auto* camera = runtime->FindObjectOfType<GameCameraController>()) {
-            camera->ApplyImprovedGraphics(level);
-        }
+    const IGameCameraRegistry* registry = CameraControllerBase::Registry();
+    CameraControllerBase* current = registry != nullptr ? registry->CurrentGameCamera() : nullptr;
+    if (auto* camera = dynamic_cast<GameCameraController*>(current)) {
+        camera->ApplyImprovedGraphics(level);
     }
 }
 

@@ -1,7 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
 #include "UiViewFixture.h"
+#include "core/data/DataManager.h"
 #include "engine/Rendering.h"
 #include "engine/ui/Sprite.h"
 #include "ui/Dialogs.h"
@@ -202,6 +207,25 @@ TEST_F(CameraRegistrationTest, TheLastGameCameraIsCurrentAndTheOldOneIsSwitchedO
     EXPECT_TRUE(second->HandsCamera()->Enabled());
 }
 
+TEST_F(CameraRegistrationTest, GraphicsLevelGoesToTheCurrentGameCameraOnly) {
+    GameCameraController* first = MakeGameCamera("First");
+    GameCameraController* second = MakeGameCamera("Second");
+    for (GameCameraController* camera : {first, second}) {
+        camera->ApplyImprovedGraphics(0);
+    }
+    GameSettingsTargets targets;
+    targets.ApplyImprovedGraphics(1);
+    EXPECT_EQ(second->Camera()->renderingPath, engine::RenderingPath::DeferredShading);
+    EXPECT_EQ(first->Camera()->renderingPath, engine::RenderingPath::Forward);
+
+    first->EnableCamera();  // Current again.
+    targets.ApplyImprovedGraphics(0);
+    EXPECT_EQ(first->Camera()->renderingPath, engine::RenderingPath::Forward);
+    EXPECT_EQ(second->Camera()->renderingPath, engine::RenderingPath::DeferredShading);
+    targets.ApplyImprovedGraphics(1);
+    EXPECT_EQ(first->Camera()->renderingPath, engine::RenderingPath::DeferredShading);
+}
+
 TEST_F(CameraRegistrationTest, RegisteringTheUiCameraAgainKeepsItOn) {
     UiCameraController* ui = display->CurrentUiCamera();
     ASSERT_NE(ui, nullptr);
@@ -209,6 +233,47 @@ TEST_F(CameraRegistrationTest, RegisteringTheUiCameraAgainKeepsItOn) {
     EXPECT_TRUE(ui->Camera()->Enabled());
     EXPECT_TRUE(ui->Camera()->orthographic);
     EXPECT_EQ(ui->Object().Layer(), DisplayManager::kUiLayer);
+}
+
+TEST_F(CameraRegistrationTest, TheUiCameraDrawsOnlyTheUiLayerOverTheWorld) {
+    const engine::Camera* camera = display->CurrentUiCamera()->Camera();
+    EXPECT_EQ(camera->clearFlags, engine::CameraClearFlags::DepthOnly);
+    EXPECT_EQ(camera->cullingMask, 1 << DisplayManager::kUiLayer);
+    EXPECT_FALSE(camera->allowHDR);
+    EXPECT_FALSE(camera->allowMSAA);
+}
+
+// Every camera in the game's blueprints outside the UI layer leaves that layer out, so the UI
+// is drawn once, by the UI camera.
+TEST(WorldCameras, LeaveTheUiLayerOut) {
+    engine::Runtime runtime;
+    int cameras = 0;
+    std::function<void(const engine::Json&, const std::string&)> walk =
+        [&](const engine::Json& node, const std::string& where) {
+            const int layer = node.value("layer", 0);
+            for (const engine::Json& component : node.value("components", engine::Json::array())) {
+                if (component.value("type", std::string()) != "Camera") {
+                    continue;
+                }
+                engine::Camera camera;
+                camera.ReadFields(component.value("fields", engine::Json::object()));
+                EXPECT_NE(camera.DrawsLayer(DisplayManager::kUiLayer),
+                          layer != DisplayManager::kUiLayer)
+                    << where;
+                ++cameras;
+            }
+            for (const engine::Json& child : node.value("children", engine::Json::array())) {
+                walk(child, where);
+            }
+        };
+    const std::filesystem::path root = std::filesystem::path(RENOVATION_DATA_DIR) / "resources";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (entry.path().extension() == ".json") {
+            std::ifstream file(entry.path());
+            walk(engine::Json::parse(file), entry.path().string());
+        }
+    }
+    EXPECT_GT(cameras, 0);
 }
 
 TEST_F(CameraRegistrationTest, ASecondDisplayManagerRemovesItself) {
