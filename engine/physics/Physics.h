@@ -43,6 +43,13 @@ struct RaycastHit {
     Collider* collider = nullptr;
 };
 
+// Which faces of a mesh collider a ray can hit. The front face is the side its triangle's normal
+// Cross(b - a, c - a) points to; other collider shapes are solid and always hit from outside.
+enum class MeshFaces {
+    Front = 0,
+    Both = 1,
+};
+
 enum class ColliderShape { Box, Sphere, Capsule, Mesh };
 
 // Base of every collider. Shape values are in the object's local space and follow its scale.
@@ -249,14 +256,17 @@ public:
     static bool QueriesHitTriggers();
     static void SetQueriesHitTriggers(bool hit);
 
-    // The nearest hit along the ray within maxDistance.
+    // The nearest hit along the ray within maxDistance. Mesh colliders are hit on their front
+    // faces only unless faces says otherwise.
     static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = Mathf::Infinity,
                         int layerMask = AllLayers,
-                        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+                        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal,
+                        MeshFaces faces = MeshFaces::Front);
     // Every collider the ray crosses, nearest first, one hit each.
     static std::vector<RaycastHit> RaycastAll(
         const Ray& ray, float maxDistance = Mathf::Infinity, int layerMask = AllLayers,
-        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal,
+        MeshFaces faces = MeshFaces::Front);
 
     // Colliders overlapping the box (centre, half extents, orientation).
     static std::vector<Collider*> OverlapBox(

@@ -466,10 +466,16 @@ private:
 
 namespace {
 
+// Bullet's triangle-ray flags for the faces a ray may hit.
+unsigned int RayFlags(MeshFaces faces) {
+    return faces == MeshFaces::Both ? 0u : btTriangleRaycastCallback::kF_FilterBackfaces;
+}
+
 struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
-    ClosestRay(const btVector3& from, const btVector3& to, Filter filter)
+    ClosestRay(const btVector3& from, const btVector3& to, Filter filter,
+               MeshFaces faces = MeshFaces::Front)
         : ClosestRayResultCallback(from, to), filter(filter) {
-        m_flags = 0;
+        m_flags = RayFlags(faces);
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return PhysicsWorld::Accepts(static_cast<btCollisionObject*>(proxy->m_clientObject),
@@ -480,7 +486,7 @@ struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
 
 // Every hit of the ray, nearest per collider.
 struct AllRays : btCollisionWorld::RayResultCallback {
-    AllRays(Filter filter) : filter(filter) { m_flags = 0; }
+    AllRays(Filter filter, MeshFaces faces) : filter(filter) { m_flags = RayFlags(faces); }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return PhysicsWorld::Accepts(static_cast<btCollisionObject*>(proxy->m_clientObject),
                                      filter);
@@ -678,7 +684,7 @@ void Physics::SetQueriesHitTriggers(bool hit) {
 }
 
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
-                      QueryTriggerInteraction triggers) {
+                      QueryTriggerInteraction triggers, MeshFaces faces) {
     hit = {};
     PhysicsWorld* world = PhysicsWorld::ForQuery();
     const float length = Mathf::Min(maxDistance, MaxRayDistance);
@@ -687,7 +693,7 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int la
     }
     const btVector3 from = ToBt(ray.origin);
     const btVector3 to = ToBt(ray.GetPoint(length));
-    ClosestRay callback(from, to, {layerMask, HitsTriggers(triggers), nullptr});
+    ClosestRay callback(from, to, {layerMask, HitsTriggers(triggers), nullptr}, faces);
     world->World().rayTest(from, to, callback);
     if (!callback.hasHit()) {
         return false;
@@ -700,7 +706,7 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int la
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, int layerMask,
-                                            QueryTriggerInteraction triggers) {
+                                            QueryTriggerInteraction triggers, MeshFaces faces) {
     PhysicsWorld* world = PhysicsWorld::ForQuery();
     const float length = Mathf::Min(maxDistance, MaxRayDistance);
     if (world == nullptr || !(length > 0.0f)) {
@@ -708,7 +714,7 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, i
     }
     const btVector3 from = ToBt(ray.origin);
     const btVector3 to = ToBt(ray.GetPoint(length));
-    AllRays callback({layerMask, HitsTriggers(triggers), nullptr});
+    AllRays callback({layerMask, HitsTriggers(triggers), nullptr}, faces);
     world->World().rayTest(from, to, callback);
     std::vector<RaycastHit> hits;
     for (const auto& [object, found] : callback.nearest) {

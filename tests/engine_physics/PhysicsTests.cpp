@@ -213,13 +213,55 @@ TEST_F(PhysicsTest, RaysHitSpheresCapsulesAndMeshes) {
     SceneObject* quad = runtime.CreateObject("Quad");
     quad->GetTransform().SetPosition({0, 0, 3});
     auto* mesh = quad->AddComponent<MeshCollider>();
-    mesh->SetMesh({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}}, {0, 1, 2, 0, 2, 3});
+    mesh->SetMesh({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}}, {0, 2, 1, 0, 3, 2});
     ASSERT_TRUE(RayForward(hit));
     EXPECT_EQ(hit.collider, mesh);
     EXPECT_NEAR(hit.distance, 3.0f, 1e-3f);
 
     mesh->SetMesh({{0, 0, 0}}, {0, 0, 5});  // Refused: index out of range.
     EXPECT_EQ(mesh->Triangles().size(), 6u);
+}
+
+// A wall quad at z = 0 whose front faces -z, and rays along z from either side.
+TEST_F(PhysicsTest, MeshCollidersAreHitOnTheirFrontFacesUnlessAskedForBoth) {
+    SceneObject* wall = runtime.CreateObject("Wall");
+    auto* mesh = wall->AddComponent<MeshCollider>();
+    mesh->SetMesh({{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}}, {0, 1, 2, 0, 2, 3});
+    const struct {
+        const char* name;
+        Vector3 origin;
+        Vector3 direction;
+        MeshFaces faces;
+        bool hits;
+    } cases[] = {
+        {"front", {0, 0, -5}, Vector3::Forward(), MeshFaces::Front, true},
+        {"behind", {0, 0, 5}, Vector3::Back(), MeshFaces::Front, false},
+        {"behind, both faces asked", {0, 0, 5}, Vector3::Back(), MeshFaces::Both, true},
+        {"front, both faces asked", {0, 0, -5}, Vector3::Forward(), MeshFaces::Both, true},
+    };
+    for (const auto& c : cases) {
+        const Ray ray(c.origin, c.direction);
+        RaycastHit hit;
+        EXPECT_EQ(Physics::Raycast(ray, hit, 100.0f, Physics::AllLayers,
+                                   QueryTriggerInteraction::UseGlobal, c.faces),
+                  c.hits)
+            << c.name;
+        EXPECT_EQ(Physics::RaycastAll(ray, 100.0f, Physics::AllLayers,
+                                      QueryTriggerInteraction::UseGlobal, c.faces)
+                      .size(),
+                  c.hits ? 1u : 0u)
+            << c.name;
+        if (c.hits) {
+            EXPECT_EQ(hit.collider, mesh) << c.name;
+            EXPECT_NEAR(hit.distance, 5.0f, 1e-3f) << c.name;
+        }
+    }
+
+    // A box behind the wall is what a ray from behind finds.
+    AddBox("Behind", {0, 0, -3}, {1, 1, 1});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Ray({0, 0, 5}, Vector3::Back()), hit));
+    EXPECT_EQ(hit.collider->Name(), "Behind");
 }
 
 TEST_F(PhysicsTest, BodyFallsOntoTheFloorAndRests) {

@@ -83,7 +83,7 @@ protected:
         return object;
     }
 
-    // A box-shaped triangle mesh.
+    // A box-shaped triangle mesh whose faces look outwards.
     engine::SceneObject* AddSlab(const std::string& name, const Vector3& position,
                                  const Vector3& size, int layer = 0,
                                  engine::SceneObject* parent = nullptr) {
@@ -95,8 +95,8 @@ protected:
                                   corner & 4 ? e.z : -e.z);
         }
         object->AddComponent<engine::MeshCollider>()->SetMesh(
-            std::move(vertices), {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
-                                  2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3});
+            std::move(vertices), {0, 3, 1, 0, 2, 3, 4, 7, 6, 4, 5, 7, 0, 5, 4, 0, 1, 5,
+                                  2, 7, 3, 2, 6, 7, 0, 6, 2, 0, 4, 6, 1, 7, 5, 1, 3, 7});
         return object;
     }
 
