@@ -8,6 +8,7 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"
 #pragma GCC diagnostic ignored "-Wunused-parameter"
+#include <DetourCommon.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
@@ -28,16 +29,21 @@ constexpr unsigned short BlockedFlag = 0x8000;
 constexpr int MaxPathPolys = 512;
 constexpr float MaxPolyEdge = 2.0f;  // metres
 
-// Recast areas: 0 is "nothing", 63 the plain walkable area.
+// Our area n is Recast area n, except that 0 (walkable) is Recast's plain walkable area and 1
+// (not walkable) its null area. Area n passes a query whose mask has bit n set; bit 15 marks
+// blocked polygons, so Detour's 16 polygon flags hold areas 0 to 14.
 unsigned char RecastArea(int area) {
     if (area == 1) {
         return RC_NULL_AREA;
     }
-    return area <= 0 ? RC_WALKABLE_AREA : static_cast<unsigned char>(std::min(area, 62));
+    return area == 0 ? RC_WALKABLE_AREA : static_cast<unsigned char>(area);
 }
 unsigned short AreaFlag(unsigned char recastArea) {
     const int area = recastArea == RC_WALKABLE_AREA ? 0 : recastArea;
-    return static_cast<unsigned short>(1u << (area % 15));
+    return static_cast<unsigned short>(1u << area);
+}
+bool AreaInRange(int area) {
+    return area >= 0 && area <= NavMesh::MaxArea;
 }
 
 struct NavMeshDeleter {
@@ -123,6 +129,11 @@ BuildInput MakeInput(const NavMeshBuildSettings& settings,
     input.settings = settings;
     input.bounds = bounds;
     for (const auto& source : sources) {
+        if (!AreaInRange(source.area)) {
+            Log::Error("Navigation area " + std::to_string(source.area) + " is outside 0 to " +
+                       std::to_string(NavMesh::MaxArea) + ": its build source is left out");
+            continue;
+        }
         switch (source.shape) {
             case NavMeshBuildSourceShape::Box:
                 AddBox(input, source);
@@ -153,44 +164,69 @@ public:
 
 namespace {
 
-// The Recast pipeline for one tile over the input box. Runs on any thread.
-std::shared_ptr<NavMeshData::Mesh> BuildMesh(const BuildInput& input, const CancelToken& cancel) {
-    const NavMeshBuildSettings& s = input.settings;
-    if (input.triangles.empty()) {
-        return nullptr;
-    }
-    rcConfig config{};
-    config.cs = Mathf::Max(0.01f, s.voxelSize);
-    config.ch = config.cs * 0.5f;
-    config.walkableSlopeAngle = s.agentSlope;
-    config.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / config.ch));
-    config.walkableClimb = static_cast<int>(std::floor(s.agentClimb / config.ch));
-    config.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / config.cs));
-    config.maxEdgeLen = static_cast<int>(MaxPolyEdge / config.cs);
-    config.maxSimplificationError = 1.3f;
-    config.minRegionArea = 4;
-    config.mergeRegionArea = 20;
-    config.maxVertsPerPoly = 6;
-    config.detailSampleDist = config.cs * 6.0f;
-    config.detailSampleMaxError = config.ch;
-    const Vector3 min = input.bounds.Min();
-    const Vector3 max = input.bounds.Max();
-    const float bmin[3] = {min.x, min.y, min.z};
-    const float bmax[3] = {max.x, max.y, max.z};
-    rcVcopy(config.bmin, bmin);
-    rcVcopy(config.bmax, bmax);
-    rcCalcGridSize(config.bmin, config.bmax, config.cs, &config.width, &config.height);
+// Keeps the last error Recast logs, so that a failed build can say why.
+class BuildContext : public rcContext {
+public:
+    BuildContext() : rcContext(true) { enableTimer(false); }
+    std::string lastError;
 
-    rcContext context(false);
+protected:
+    void doLog(const rcLogCategory category, const char* message, const int length) override {
+        if (category == RC_LOG_ERROR) {
+            lastError.assign(message, static_cast<std::size_t>(std::max(0, length)));
+        }
+    }
+};
+
+// A build's mesh, or why there is none: failure is empty when the sources hold no walkable
+// surface, and otherwise names the step that failed.
+struct BuildResult {
+    std::shared_ptr<NavMeshData::Mesh> mesh;
+    std::string failure;
+};
+
+// Detour's 32-bit polygon references share 22 bits between tile and polygon indices.
+constexpr int MaxTileBits = 14;
+constexpr int TileAndPolyBits = 22;
+// Vertex indices of a tile are 16 bits, one value of which means "none".
+constexpr int MaxTileVertices = 0xfffe;
+
+std::string Failed(const BuildContext& context, const std::string& step) {
+    return context.lastError.empty() ? step : step + " (" + context.lastError + ")";
+}
+
+// One tile's Detour data, built by the Recast pipeline over the tile's box and a border around
+// it. Empty data with no failure: nothing walkable in the tile.
+struct TileData {
+    unsigned char* data = nullptr;
+    int size = 0;
+    std::string failure;
+};
+
+TileData BuildTile(const BuildInput& input, rcConfig config, int tileX, int tileY,
+                   BuildContext& context) {
+    const NavMeshBuildSettings& s = input.settings;
+    const float tileWidth = static_cast<float>(config.tileSize) * config.cs;
+    const float border = static_cast<float>(config.borderSize) * config.cs;
+    config.bmin[0] += static_cast<float>(tileX) * tileWidth - border;
+    config.bmin[2] += static_cast<float>(tileY) * tileWidth - border;
+    config.bmax[0] = config.bmin[0] + tileWidth + 2.0f * border;
+    config.bmax[2] = config.bmin[2] + tileWidth + 2.0f * border;
+    config.width = config.tileSize + 2 * config.borderSize;
+    config.height = config.width;
+    const std::string where = "tile (" + std::to_string(tileX) + ", " + std::to_string(tileY) + ")";
+    TileData tile;
+
     const int vertexCount = static_cast<int>(input.vertices.size() / 3);
     const int triangleCount = static_cast<int>(input.triangles.size() / 3);
     std::unique_ptr<rcHeightfield, void (*)(rcHeightfield*)> solid(rcAllocHeightfield(),
                                                                    rcFreeHeightField);
-    if (!rcCreateHeightfield(&context, *solid, config.width, config.height, config.bmin,
-                             config.bmax, config.cs, config.ch)) {
-        return nullptr;
+    if (!solid || !rcCreateHeightfield(&context, *solid, config.width, config.height, config.bmin,
+                                       config.bmax, config.cs, config.ch)) {
+        tile.failure = Failed(context, "the height field of " + where + " could not be made");
+        return tile;
     }
-    std::vector<unsigned char> areas(triangleCount, RC_NULL_AREA);
+    std::vector<unsigned char> areas(static_cast<std::size_t>(triangleCount), RC_NULL_AREA);
     rcMarkWalkableTriangles(&context, config.walkableSlopeAngle, input.vertices.data(), vertexCount,
                             input.triangles.data(), triangleCount, areas.data());
     for (int i = 0; i < triangleCount; ++i) {
@@ -200,44 +236,61 @@ std::shared_ptr<NavMeshData::Mesh> BuildMesh(const BuildInput& input, const Canc
     }
     if (!rcRasterizeTriangles(&context, input.vertices.data(), vertexCount, input.triangles.data(),
                               areas.data(), triangleCount, *solid, config.walkableClimb)) {
-        return nullptr;
+        tile.failure = Failed(context, "the geometry of " + where + " could not be rasterised");
+        return tile;
     }
     rcFilterLowHangingWalkableObstacles(&context, config.walkableClimb, *solid);
     rcFilterLedgeSpans(&context, config.walkableHeight, config.walkableClimb, *solid);
     rcFilterWalkableLowHeightSpans(&context, config.walkableHeight, *solid);
-    if (cancel.IsCancellationRequested()) {
-        return nullptr;
-    }
 
     std::unique_ptr<rcCompactHeightfield, void (*)(rcCompactHeightfield*)> compact(
         rcAllocCompactHeightfield(), rcFreeCompactHeightfield);
-    if (!rcBuildCompactHeightfield(&context, config.walkableHeight, config.walkableClimb, *solid,
+    if (!compact ||
+        !rcBuildCompactHeightfield(&context, config.walkableHeight, config.walkableClimb, *solid,
                                    *compact) ||
         !rcErodeWalkableArea(&context, config.walkableRadius, *compact)) {
-        return nullptr;
+        tile.failure = Failed(context, "the walkable area of " + where + " could not be made");
+        return tile;
     }
+    solid.reset();
     for (const auto& volume : input.volumes) {
         rcMarkConvexPolyArea(&context, volume.corners.data(), 4, volume.minY, volume.maxY,
                              volume.area, *compact);
     }
     if (!rcBuildDistanceField(&context, *compact) ||
-        !rcBuildRegions(&context, *compact, 0, config.minRegionArea, config.mergeRegionArea)) {
-        return nullptr;
+        !rcBuildRegions(&context, *compact, config.borderSize, config.minRegionArea,
+                        config.mergeRegionArea)) {
+        tile.failure = Failed(context, "the regions of " + where + " could not be made");
+        return tile;
     }
     std::unique_ptr<rcContourSet, void (*)(rcContourSet*)> contours(rcAllocContourSet(),
                                                                     rcFreeContourSet);
     std::unique_ptr<rcPolyMesh, void (*)(rcPolyMesh*)> polys(rcAllocPolyMesh(), rcFreePolyMesh);
     std::unique_ptr<rcPolyMeshDetail, void (*)(rcPolyMeshDetail*)> detail(rcAllocPolyMeshDetail(),
                                                                           rcFreePolyMeshDetail);
-    if (!rcBuildContours(&context, *compact, config.maxSimplificationError, config.maxEdgeLen,
-                         *contours) ||
-        !rcBuildPolyMesh(&context, *contours, config.maxVertsPerPoly, *polys) ||
+    if (!contours || !polys || !detail ||
+        !rcBuildContours(&context, *compact, config.maxSimplificationError, config.maxEdgeLen,
+                         *contours)) {
+        tile.failure = Failed(context, "the outlines of " + where + " could not be made");
+        return tile;
+    }
+    if (contours->nconts == 0) {
+        return tile;
+    }
+    if (!rcBuildPolyMesh(&context, *contours, config.maxVertsPerPoly, *polys) ||
         !rcBuildPolyMeshDetail(&context, *polys, *compact, config.detailSampleDist,
                                config.detailSampleMaxError, *detail)) {
-        return nullptr;
+        tile.failure = Failed(context, "the polygons of " + where + " could not be made");
+        return tile;
     }
     if (polys->npolys == 0) {
-        return nullptr;
+        return tile;
+    }
+    if (polys->nverts > MaxTileVertices) {
+        tile.failure = where + " has " + std::to_string(polys->nverts) +
+                       " vertices, more than a tile holds (" + std::to_string(MaxTileVertices) +
+                       "); use a smaller tile size";
+        return tile;
     }
     for (int i = 0; i < polys->npolys; ++i) {
         polys->flags[i] = AreaFlag(polys->areas[i]);
@@ -259,27 +312,121 @@ std::shared_ptr<NavMeshData::Mesh> BuildMesh(const BuildInput& input, const Canc
     params.walkableHeight = s.agentHeight;
     params.walkableRadius = s.agentRadius;
     params.walkableClimb = s.agentClimb;
+    params.tileX = tileX;
+    params.tileY = tileY;
     rcVcopy(params.bmin, polys->bmin);
     rcVcopy(params.bmax, polys->bmax);
     params.cs = config.cs;
     params.ch = config.ch;
     params.buildBvTree = true;
-    unsigned char* data = nullptr;
-    int dataSize = 0;
-    if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
-        return nullptr;
+    if (!dtCreateNavMeshData(&params, &tile.data, &tile.size)) {
+        tile.failure = "the navigation data of " + where + " could not be made";
     }
+    return tile;
+}
+
+// The Recast pipeline over the input box, tile by tile (one tile for the whole box when the
+// settings give no tile size). Runs on any thread.
+BuildResult BuildMesh(const BuildInput& input, const CancelToken& cancel) {
+    const NavMeshBuildSettings& s = input.settings;
+    BuildResult result;
+    if (input.triangles.empty()) {
+        return result;
+    }
+    rcConfig config{};
+    config.cs = Mathf::Max(0.01f, s.voxelSize);
+    config.ch = config.cs * 0.5f;
+    config.walkableSlopeAngle = s.agentSlope;
+    config.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / config.ch));
+    config.walkableClimb = static_cast<int>(std::floor(s.agentClimb / config.ch));
+    config.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / config.cs));
+    config.maxEdgeLen = static_cast<int>(MaxPolyEdge / config.cs);
+    config.maxSimplificationError = 1.3f;
+    config.minRegionArea = 4;
+    config.mergeRegionArea = 20;
+    config.maxVertsPerPoly = 6;
+    config.detailSampleDist = config.cs * 6.0f;
+    config.detailSampleMaxError = config.ch;
+    config.borderSize = config.walkableRadius + 3;
+    const Vector3 min = input.bounds.Min();
+    const Vector3 max = input.bounds.Max();
+    const float bmin[3] = {min.x, min.y, min.z};
+    const float bmax[3] = {max.x, max.y, max.z};
+    rcVcopy(config.bmin, bmin);
+    rcVcopy(config.bmax, bmax);
+    int gridWidth = 0;
+    int gridHeight = 0;
+    rcCalcGridSize(config.bmin, config.bmax, config.cs, &gridWidth, &gridHeight);
+    config.tileSize = s.tileSize > 0 ? s.tileSize : std::max({gridWidth, gridHeight, 1});
+    const int tilesX = std::max(1, (gridWidth + config.tileSize - 1) / config.tileSize);
+    const int tilesY = std::max(1, (gridHeight + config.tileSize - 1) / config.tileSize);
+    const long long tileCount = static_cast<long long>(tilesX) * tilesY;
+    if (tileCount > (1ll << MaxTileBits)) {
+        result.failure = std::to_string(tilesX) + " x " + std::to_string(tilesY) +
+                         " tiles are more than one mesh holds (" +
+                         std::to_string(1 << MaxTileBits) + "); use a larger tile size";
+        return result;
+    }
+    const int tileBits =
+        static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned int>(tileCount))));
+    const int polyBits = TileAndPolyBits - tileBits;
+
     auto mesh = std::make_shared<NavMeshData::Mesh>();
     mesh->navMesh.reset(dtAllocNavMesh());
-    if (!mesh->navMesh || dtStatusFailed(mesh->navMesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
-        dtFree(data);
-        return nullptr;
+    dtNavMeshParams meshParams{};
+    rcVcopy(meshParams.orig, config.bmin);
+    meshParams.tileWidth = static_cast<float>(config.tileSize) * config.cs;
+    meshParams.tileHeight = meshParams.tileWidth;
+    meshParams.maxTiles = 1 << tileBits;
+    meshParams.maxPolys = 1 << polyBits;
+    if (!mesh->navMesh || dtStatusFailed(mesh->navMesh->init(&meshParams))) {
+        result.failure = "the navigation mesh could not be made";
+        return result;
+    }
+    BuildContext context;
+    int tilesAdded = 0;
+    for (int y = 0; y < tilesY; ++y) {
+        for (int x = 0; x < tilesX; ++x) {
+            if (cancel.IsCancellationRequested()) {
+                return result;
+            }
+            TileData tile = BuildTile(input, config, x, y, context);
+            if (!tile.failure.empty()) {
+                result.failure = std::move(tile.failure);
+                return result;
+            }
+            if (tile.data == nullptr) {
+                continue;
+            }
+            if (dtStatusFailed(
+                    mesh->navMesh->addTile(tile.data, tile.size, DT_TILE_FREE_DATA, 0, nullptr))) {
+                dtFree(tile.data);
+                result.failure = "tile (" + std::to_string(x) + ", " + std::to_string(y) +
+                                 ") could not be added to the mesh";
+                return result;
+            }
+            ++tilesAdded;
+        }
+    }
+    if (tilesAdded == 0) {
+        return result;
     }
     mesh->query.reset(dtAllocNavMeshQuery());
     if (!mesh->query || dtStatusFailed(mesh->query->init(mesh->navMesh.get(), 2048))) {
-        return nullptr;
+        result.failure = "the mesh's path query could not be made";
+        return result;
     }
-    return mesh;
+    result.mesh = std::move(mesh);
+    return result;
+}
+
+// The log line of a build that made no mesh.
+void LogBuildFailure(const std::string& failure) {
+    if (failure.empty()) {
+        Log::Warning("Navigation mesh build produced no walkable surface");
+    } else {
+        Log::Error("Navigation mesh build failed: " + failure);
+    }
 }
 
 std::vector<Handle<NavMeshObstacle>>& Obstacles() {
@@ -384,6 +531,18 @@ NavMeshData::NavMeshData() = default;
 NavMeshData::~NavMeshData() = default;
 bool NavMeshData::IsEmpty() const {
     return m_mesh == nullptr;
+}
+int NavMeshData::TileCount() const {
+    if (!m_mesh) {
+        return 0;
+    }
+    int count = 0;
+    const dtNavMesh& navMesh = *m_mesh->navMesh;
+    for (int t = 0; t < navMesh.getMaxTiles(); ++t) {
+        const dtMeshTile* tile = navMesh.getTile(t);
+        count += tile != nullptr && tile->header != nullptr ? 1 : 0;
+    }
+    return count;
 }
 int NavMeshData::PolygonCount() const {
     if (!m_mesh) {
@@ -563,13 +722,13 @@ void NavMeshBuilder::CollectSources(const Bounds& bounds, int layerMask, int def
 bool NavMeshBuilder::UpdateNavMeshData(NavMeshData& data, const NavMeshBuildSettings& settings,
                                        const std::vector<NavMeshBuildSource>& sources,
                                        const Bounds& bounds) {
-    auto mesh = BuildMesh(MakeInput(settings, sources, bounds), CancelToken());
+    BuildResult result = BuildMesh(MakeInput(settings, sources, bounds), CancelToken());
     data.m_bounds = bounds;
-    data.m_mesh = mesh;
-    if (!mesh) {
-        Log::Warning("Navigation mesh build produced no walkable surface");
+    data.m_mesh = std::move(result.mesh);
+    if (!data.m_mesh) {
+        LogBuildFailure(result.failure);
     }
-    return mesh != nullptr;
+    return data.m_mesh != nullptr;
 }
 
 NavMeshBuildOperation NavMeshBuilder::UpdateNavMeshDataAsync(
@@ -578,21 +737,20 @@ NavMeshBuildOperation NavMeshBuilder::UpdateNavMeshDataAsync(
     NavMeshBuildOperation operation;
     operation.m_state = std::make_shared<NavMeshBuildOperation::State>();
     auto input = std::make_shared<BuildInput>(MakeInput(settings, sources, bounds));
-    runtime.Workers().Run(
-        [input](const CancelToken& cancel) { return BuildMesh(*input, cancel); },
-        [state = operation.m_state, target = Handle<NavMeshData>(&data), bounds](
-            JobStatus status, std::shared_ptr<NavMeshData::Mesh> mesh) {
-            state->done = true;
-            if (status != JobStatus::Completed || !target) {
-                return;
-            }
-            target->m_bounds = bounds;
-            target->m_mesh = std::move(mesh);
-            state->succeeded = target->m_mesh != nullptr;
-            if (!state->succeeded) {
-                Log::Warning("Navigation mesh build produced no walkable surface");
-            }
-        });
+    runtime.Workers().Run([input](const CancelToken& cancel) { return BuildMesh(*input, cancel); },
+                          [state = operation.m_state, target = Handle<NavMeshData>(&data), bounds](
+                              JobStatus status, BuildResult result) {
+                              state->done = true;
+                              if (status != JobStatus::Completed || !target) {
+                                  return;
+                              }
+                              target->m_bounds = bounds;
+                              target->m_mesh = std::move(result.mesh);
+                              state->succeeded = target->m_mesh != nullptr;
+                              if (!state->succeeded) {
+                                  LogBuildFailure(result.failure);
+                              }
+                          });
     return operation;
 }
 

@@ -14,7 +14,9 @@
 // pool), queried for paths and nearest points, walked by agents and blocked by obstacles.
 //
 // Meshes take part in queries while added to the navigation system (NavMesh::AddNavMeshData).
-// Areas: 0 walkable, 1 not walkable (left out of the mesh), 2 and up walkable areas of their own.
+// Areas: 0 walkable, 1 not walkable (left out of the mesh), 2 to NavMesh::MaxArea walkable areas
+// of their own; a source with any other area is left out of a build (logged). Area n passes a
+// query whose area mask has bit n set.
 // An enabled obstacle blocks the mesh polygons its box touches until it is disabled; polygons are
 // kept at most about two metres long so that a block stays local.
 
@@ -27,7 +29,9 @@ struct NavMeshBuildSettings {
     float agentClimb = 0.3f;
     float agentSlope = 45.0f;  // degrees
     float voxelSize = 0.1f;
-    int tileSize = 256;  // Cells per tile side; kept for the settings record (one tile is built).
+    // Cells per tile side: the mesh is built tile by tile, so a large box stays buildable. 0 or
+    // less builds one tile for the whole box.
+    int tileSize = 256;
 };
 
 enum class NavMeshBuildSourceShape { Box, ModifierBox, Mesh };
@@ -64,6 +68,7 @@ public:
     // The box the data was last built for.
     const Bounds& SourceBounds() const { return m_bounds; }
     int PolygonCount() const;
+    int TileCount() const;
 
     struct Mesh;
 
@@ -102,7 +107,8 @@ public:
     static void CollectSources(const Bounds& bounds, int layerMask, int defaultArea,
                                const std::vector<NavMeshBuildMarkup>& markups,
                                std::vector<NavMeshBuildSource>& sources);
-    // Rebuilds data from sources inside bounds now. False (logged) when nothing walkable results.
+    // Rebuilds data from sources inside bounds now. False when no mesh results: a warning when
+    // nothing is walkable, an error naming the cause when a step of the build failed.
     static bool UpdateNavMeshData(NavMeshData& data, const NavMeshBuildSettings& settings,
                                   const std::vector<NavMeshBuildSource>& sources,
                                   const Bounds& bounds);
@@ -140,6 +146,9 @@ struct NavMeshHit {
 class NavMesh {
 public:
     static constexpr int AllAreas = -1;
+    // The highest area a mesh holds: Detour's 16 polygon flags are one per area and a blocked
+    // flag.
+    static constexpr int MaxArea = 14;
 
     static NavMeshDataInstance AddNavMeshData(NavMeshData& data);
     static void RemoveNavMeshData(NavMeshDataInstance instance);

@@ -166,4 +166,138 @@ TEST_F(NavigationTest, DataDestroyedDuringAnAsynchronousBuildIsLeftAlone) {
     EXPECT_FALSE(operation.Succeeded());
 }
 
+// Builds from sources given directly, with a log of what the build reports.
+class NavigationBuildTest : public ::testing::Test {
+protected:
+    NavigationBuildTest() {
+        Log::SetSinkEnabled(false);
+        m_listener = Log::AddListener([this](const LogMessage& message) {
+            (message.severity == LogSeverity::Error ? errors : warnings).push_back(message.message);
+        });
+    }
+    ~NavigationBuildTest() override {
+        NavMesh::RemoveNavMeshData(instance);
+        Log::RemoveListener(m_listener);
+        Log::SetSinkEnabled(true);
+    }
+
+    static NavMeshBuildSource Box(const Vector3& position, const Vector3& size, int area = 0) {
+        NavMeshBuildSource source;
+        source.transform = Matrix4x4::Translate(position);
+        source.size = size;
+        source.area = area;
+        return source;
+    }
+    // A 20 x 20 floor with a 4 x 4 patch of the given area at (5, 0, 5).
+    static std::vector<NavMeshBuildSource> FloorWithPatch(int area) {
+        NavMeshBuildSource patch = Box({5, 0, 5}, {4, 1, 4}, area);
+        patch.shape = NavMeshBuildSourceShape::ModifierBox;
+        return {Box({0, -0.5f, 0}, {20, 1, 20}), patch};
+    }
+    bool Build(const std::vector<NavMeshBuildSource>& sources, const Bounds& bounds) {
+        NavMesh::RemoveNavMeshData(instance);
+        const bool built = NavMeshBuilder::UpdateNavMeshData(data, settings, sources, bounds);
+        instance = NavMesh::AddNavMeshData(data);
+        return built;
+    }
+    static bool OnMeshAt(const Vector3& point, int areaMask = NavMesh::AllAreas) {
+        NavMeshHit hit;
+        return NavMesh::SamplePosition(point, hit, 0.2f, areaMask);
+    }
+
+    Runtime runtime;
+    NavMeshBuildSettings settings;
+    NavMeshData data;
+    NavMeshDataInstance instance;
+    Bounds region{Vector3(0, 1, 0), Vector3(20, 4, 20)};
+    std::vector<std::string> errors;
+    std::vector<std::string> warnings;
+
+private:
+    Log::ListenerId m_listener = 0;
+};
+
+TEST_F(NavigationBuildTest, EveryAreaHasAFlagOfItsOwn) {
+    const struct {
+        int area;
+        bool built;
+    } cases[] = {{2, true}, {3, true}, {14, true}, {15, false}, {17, false}, {-1, false}};
+    for (const auto& c : cases) {
+        errors.clear();
+        ASSERT_TRUE(Build(FloorWithPatch(c.area), region)) << c.area;
+        const Vector3 patch(5, 0, 5);
+        const Vector3 plain(-5, 0, -5);
+        if (c.built) {
+            EXPECT_TRUE(errors.empty()) << c.area;
+            EXPECT_TRUE(OnMeshAt(patch, 1 << c.area)) << c.area;
+            EXPECT_FALSE(OnMeshAt(plain, 1 << c.area)) << c.area;
+            EXPECT_FALSE(OnMeshAt(patch, 1 << 0)) << c.area;
+        } else {
+            // Refused: the patch is left out and only the plain floor is there.
+            EXPECT_EQ(errors,
+                      (std::vector<std::string>{"Navigation area " + std::to_string(c.area) +
+                                                " is outside 0 to 14: its build "
+                                                "source is left out"}))
+                << c.area;
+            EXPECT_FALSE(OnMeshAt(patch, ~1)) << c.area;
+        }
+        EXPECT_TRUE(OnMeshAt(plain, 1 << 0)) << c.area;
+    }
+}
+
+TEST_F(NavigationBuildTest, ATileSizeBuildsTilesThatPathsCross) {
+    const std::vector<NavMeshBuildSource> floor = {Box({0, -0.5f, 0}, {20, 1, 20}),
+                                                   Box({0, 1, 0}, {0.4f, 2, 12})};
+    settings.tileSize = 0;
+    ASSERT_TRUE(Build(floor, region));
+    EXPECT_EQ(data.TileCount(), 1);
+
+    settings.tileSize = 32;  // 3.2 m: seven tiles a side.
+    ASSERT_TRUE(Build(floor, region));
+    EXPECT_EQ(data.TileCount(), 49);
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath({-8, 0, 0}, {8, 0, 0}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.Status(), NavMeshPathStatus::PathComplete);
+    ASSERT_FALSE(path.Corners().empty());
+    EXPECT_NEAR(Vector3::Distance(path.Corners().back(), {8, 0, 0}), 0.0f, 0.2f);
+    EXPECT_GT(path.Corners().size(), 2u);  // Around the wall's end.
+}
+
+TEST_F(NavigationBuildTest, AFailedBuildSaysWhy) {
+    const struct {
+        const char* name;
+        std::vector<NavMeshBuildSource> sources;
+        int tileSize;
+        std::string error;
+        std::string warning;
+    } cases[] = {
+        {"too many tiles",
+         {Box({0, -0.5f, 0}, {200, 1, 200})},
+         4,
+         "Navigation mesh build failed: 500 x 500 tiles are more than one mesh holds (16384); "
+         "use a larger tile size",
+         ""},
+        {"nothing walkable",
+         {Box({0, 10, 0}, {2, 1, 2})},
+         64,
+         "",
+         "Navigation mesh build produced no walkable surface"},
+        {"no sources", {}, 64, "", "Navigation mesh build produced no walkable surface"},
+    };
+    const Bounds large(Vector3(0, 1, 0), Vector3(200, 4, 200));
+    for (const auto& c : cases) {
+        errors.clear();
+        warnings.clear();
+        settings.tileSize = c.tileSize;
+        EXPECT_FALSE(Build(c.sources, large)) << c.name;
+        EXPECT_TRUE(data.IsEmpty()) << c.name;
+        EXPECT_EQ(errors,
+                  c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error})
+            << c.name;
+        EXPECT_EQ(warnings, c.warning.empty() ? std::vector<std::string>{}
+                                              : std::vector<std::string>{c.warning})
+            << c.name;
+    }
+}
+
 }  // namespace
