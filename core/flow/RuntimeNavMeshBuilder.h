@@ -28,7 +28,9 @@ public:
 
     void OnReturnedToPool() override;
     void OnTakenFromPool() override;
-    engine::Transform& GetTransform() override { return *CachedTransform; }
+    // The pool's view of the builder's transform is the component's own, valid before Init too.
+    using engine::Component::GetTransform;
+    engine::Transform& GetTransform() override { return Component::GetTransform(); }
 
     // Waits delay seconds, then rebuilds the mesh for bounds.
     void StartBuild(const engine::Bounds& bounds, float delay);

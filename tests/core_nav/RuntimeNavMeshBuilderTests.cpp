@@ -120,4 +120,11 @@ TEST_F(RuntimeNavMeshBuilderTest, PoolingTakesTheMeshOutOfTheSystemAndBack) {
     EXPECT_FALSE(OnMeshAt({0, 0, 0}));
 }
 
+TEST_F(RuntimeNavMeshBuilderTest, APooledBuilderHasItsTransformBeforeInit) {
+    auto* fresh = runtime.CreateObject("Fresh")->AddComponent<RuntimeNavMeshBuilder>();
+    game::IPoolable& poolable = *fresh;
+    EXPECT_EQ(&poolable.GetTransform(), &fresh->Object().GetTransform());
+    EXPECT_EQ(&fresh->GetTransform(), &fresh->Object().GetTransform());
+}
+
 }  // namespace
