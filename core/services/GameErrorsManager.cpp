@@ -21,6 +21,10 @@ GameErrorsManager::~GameErrorsManager() {
 void GameErrorsManager::OnLogMessage(const std::string& message, const std::string& stackTrace,
                                      LogType type) {
     if (type == LogType::Error || type == LogType::Exception) {
+        if (m_records.size() == MaxRecords) {
+            m_records.erase(m_records.begin());
+            ++m_dropped;
+        }
         m_records.emplace_back(type, message, stackTrace);
     }
 }

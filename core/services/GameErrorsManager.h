@@ -21,10 +21,14 @@ struct LogRecord {
     std::string StackTrace;
 };
 
-// Collects every error the game logs on its main thread (the thread that built it), oldest
-// first, for the in-game errors viewer. Errors logged before it exists are not in the list.
+// Collects the errors the game logs on its main thread (the thread that built it), oldest
+// first, for the in-game errors viewer. Errors logged before it exists are not in the list. It
+// keeps the newest MaxRecords, so a run that logs an error every frame stays bounded, and counts
+// the older ones it dropped.
 class GameErrorsManager {
 public:
+    static constexpr std::size_t MaxRecords = 200;
+
     GameErrorsManager();
     ~GameErrorsManager();
     GameErrorsManager(const GameErrorsManager&) = delete;
@@ -36,11 +40,14 @@ public:
     const std::vector<LogRecord>& Records() const { return m_records; }
     std::size_t Count() const { return m_records.size(); }
     const LogRecord& At(std::size_t index) const { return m_records.at(index); }
+    // Records dropped to keep the list at MaxRecords.
+    std::size_t DroppedCount() const { return m_dropped; }
 
     static LogType ToLogType(engine::LogSeverity severity);
 
 private:
     std::vector<LogRecord> m_records;
+    std::size_t m_dropped = 0;
     std::thread::id m_mainThread;
     engine::Log::ListenerId m_listener = 0;
 };

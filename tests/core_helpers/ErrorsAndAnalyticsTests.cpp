@@ -44,6 +44,29 @@ TEST_F(GameErrorsManagerTest, KeepsErrorsOfTheMainThreadOnly) {
     EXPECT_EQ(errors.At(1).StackTrace, "at Frame()");
 }
 
+TEST_F(GameErrorsManagerTest, KeepsTheNewestTwoHundredAndCountsTheDropped) {
+    GameErrorsManager errors;
+    const struct {
+        int logged;
+        std::size_t kept;
+        std::size_t dropped;
+        const char* oldest;
+    } steps[] = {{199, 199, 0, "error 0"},
+                 {1, 200, 0, "error 0"},
+                 {1, 200, 1, "error 1"},
+                 {250, 200, 251, "error 251"}};
+    int next = 0;
+    for (const auto& step : steps) {
+        for (int i = 0; i < step.logged; ++i, ++next) {
+            engine::Log::Error("error " + std::to_string(next));
+        }
+        EXPECT_EQ(errors.Count(), step.kept) << next;
+        EXPECT_EQ(errors.DroppedCount(), step.dropped) << next;
+        EXPECT_EQ(errors.At(0).Message, step.oldest) << next;
+        EXPECT_EQ(errors.At(errors.Count() - 1).Message, "error " + std::to_string(next - 1));
+    }
+}
+
 TEST_F(GameErrorsManagerTest, StopsListeningWhenDestroyed) {
     { GameErrorsManager errors; }
     engine::Log::Error("after the manager");  // Must not reach the destroyed list.
