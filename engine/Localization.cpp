@@ -1,5 +1,7 @@
 #include "engine/Localization.h"
 
+#include <cstdlib>
+
 #include "engine/Log.h"
 #include "engine/Resources.h"
 
@@ -125,6 +127,25 @@ bool Localization::FormatTemplate(std::string_view pattern, const std::vector<st
     }
     out = std::move(result);
     return true;
+}
+
+std::string DesktopLocale() {
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value == nullptr || *value == '\0') {
+            continue;
+        }
+        // LANGUAGE is a list of preferences, "de:en"; the others hold one locale.
+        std::string_view list(value);
+        while (!list.empty()) {
+            const std::string_view entry = list.substr(0, list.find(':'));
+            if (!entry.empty()) {
+                return std::string(entry);
+            }
+            list.remove_prefix(1);
+        }
+    }
+    return {};
 }
 
 }  // namespace engine

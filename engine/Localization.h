@@ -48,4 +48,9 @@ private:
     std::string m_language;
 };
 
+// The desktop's language setting: the first of the environment variables LANGUAGE (its first
+// entry), LC_ALL, LC_MESSAGES and LANG that is set and not empty, e.g. "de_DE.UTF-8"; empty when
+// none is.
+std::string DesktopLocale();
+
 }  // namespace engine

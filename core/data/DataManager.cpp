@@ -21,9 +21,6 @@ namespace {
 constexpr int kRandomIntMin = 4;
 constexpr int kRandomIntEnd = 102;
 
-// The device language is not known headless; the settings then choose their default.
-constexpr const char* kDeviceLanguage = "English";
-
 // The gameplay manager of the running level, or nullptr between levels.
 const GameplayManager* RunningGameplay() {
     const LevelManager* level = LevelManager::Instance();
@@ -88,7 +85,7 @@ void ResourcesManager::Init() {
     m_documents = std::make_unique<ArchiveDocuments>(*m_references);
     m_settings = std::make_unique<game::SettingsManager>(
         SettingsServices{*m_documents, GetRuntime().Prefs(), m_localization, m_graphics, m_targets,
-                         kDeviceLanguage});
+                         LanguageNameOfLocale(engine::DesktopLocale())});
 }
 
 // --- GameUtilitiesManager ---

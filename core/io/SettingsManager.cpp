@@ -1,7 +1,9 @@
 #include "core/io/SettingsManager.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <utility>
 
 #include "core/events/GameEvents.h"
 #include "core/io/SoundManager.h"
@@ -151,6 +153,25 @@ SettingsPreset SettingsManager::PresetFromDefaults() const {
     }
     return SettingsPreset(JsonExtensions::GetObject(presets, "android_default"),
                           GetSystemLanguageName());
+}
+
+std::string LanguageNameOfLocale(std::string_view locale) {
+    static constexpr std::pair<std::string_view, const char*> kLanguages[] = {
+        {"en", "English"}, {"ru", "Russian"},    {"it", "Italian"},    {"de", "German"},
+        {"fr", "French"},  {"es", "Spanish"},    {"pt", "Portuguese"}, {"tr", "Turkish"},
+        {"pl", "Polish"},  {"id", "Indonesian"}, {"in", "Indonesian"}, {"th", "Thai"},
+        {"ko", "Korean"},  {"ja", "Japanese"}};
+    // The language code runs up to the territory, codeset or modifier: "pt_BR.UTF-8@euro".
+    const std::string_view code = locale.substr(0, locale.find_first_of("_.@-"));
+    for (const auto& [language, name] : kLanguages) {
+        if (code.size() == language.size() &&
+            std::equal(code.begin(), code.end(), language.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == b;
+            })) {
+            return name;
+        }
+    }
+    return "English";
 }
 
 std::string SettingsManager::GetSystemLanguageName() const {

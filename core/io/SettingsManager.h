@@ -105,6 +105,10 @@ struct SettingsServices {
     std::string deviceLanguage;  // The device's language name, e.g. "German".
 };
 
+// The language name of a locale such as "de_DE.UTF-8" or "pt": one of the thirteen names of the
+// language list, or "English" for any other language and for "C" or an empty locale.
+std::string LanguageNameOfLocale(std::string_view locale);
+
 // Loads, saves and applies the player's settings.
 class SettingsManager {
 public:

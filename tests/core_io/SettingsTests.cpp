@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "core/events/GameEvents.h"
 #include "core/io/SettingsManager.h"
 #include "core/io/SoundManager.h"
+#include "engine/Localization.h"
 #include "engine/Log.h"
 #include "engine/Rendering.h"
 #include "engine/Runtime.h"
@@ -98,6 +103,84 @@ TEST_F(SettingsTest, FirstStartSavesThePresetWithTheDeviceLanguage) {
     EXPECT_EQ(Stored().begin().key(), "control_sensivity");
     EXPECT_TRUE(std::filesystem::exists(folder / "prefs.json"));
     EXPECT_EQ(Start("Ukrainian")->GetSystemLanguageName(), "English");
+}
+
+TEST(SystemLanguage, LocalesMapToTheLanguageList) {
+    const struct {
+        const char* locale;
+        const char* name;
+    } cases[] = {{"de_DE.UTF-8", "German"},
+                 {"pt_BR", "Portuguese"},
+                 {"ja_JP.eucJP", "Japanese"},
+                 {"ru", "Russian"},
+                 {"fr_CA.UTF-8@euro", "French"},
+                 {"id_ID", "Indonesian"},
+                 {"in_ID", "Indonesian"},
+                 {"ko_KR", "Korean"},
+                 {"th_TH", "Thai"},
+                 {"tr_TR", "Turkish"},
+                 {"pl_PL", "Polish"},
+                 {"it_IT", "Italian"},
+                 {"es_ES", "Spanish"},
+                 {"en_GB.UTF-8", "English"},
+                 {"DE_de", "German"},
+                 {"uk_UA.UTF-8", "English"},
+                 {"zh_CN.UTF-8", "English"},
+                 {"C", "English"},
+                 {"POSIX", "English"},
+                 {"", "English"},
+                 {"dee_DE", "English"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(LanguageNameOfLocale(c.locale), c.name) << c.locale;
+    }
+}
+
+// The variables the desktop's language is read from, set for one case and restored after.
+class DesktopLocaleTest : public ::testing::Test {
+protected:
+    static constexpr const char* kNames[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    DesktopLocaleTest() {
+        for (const char* name : kNames) {
+            const char* value = std::getenv(name);
+            saved.emplace_back(value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+        }
+    }
+    ~DesktopLocaleTest() override {
+        for (std::size_t i = 0; i < saved.size(); ++i) {
+            Set(kNames[i], saved[i]);
+        }
+    }
+    static void Set(const char* name, const std::optional<std::string>& value) {
+        if (value) {
+            setenv(name, value->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    std::vector<std::optional<std::string>> saved;
+};
+
+TEST_F(DesktopLocaleTest, TheFirstSetVariableWins) {
+    const struct {
+        const char* language;
+        const char* all;
+        const char* messages;
+        const char* lang;
+        const char* locale;
+    } cases[] = {{"de:en", "fr_FR.UTF-8", "it_IT", "es_ES", "de"},
+                 {"", "fr_FR.UTF-8", "it_IT", "es_ES", "fr_FR.UTF-8"},
+                 {nullptr, nullptr, "it_IT", "es_ES", "it_IT"},
+                 {nullptr, "", "", "ko_KR.UTF-8", "ko_KR.UTF-8"},
+                 {":ja", nullptr, nullptr, "pl_PL", "ja"},
+                 {nullptr, nullptr, nullptr, nullptr, ""}};
+    for (const auto& c : cases) {
+        const char* values[] = {c.language, c.all, c.messages, c.lang};
+        for (std::size_t i = 0; i < 4; ++i) {
+            Set(kNames[i],
+                values[i] != nullptr ? std::optional<std::string>(values[i]) : std::nullopt);
+        }
+        EXPECT_EQ(engine::DesktopLocale(), c.locale) << c.locale;
+    }
 }
 
 TEST_F(SettingsTest, AReloadUsesTheStoredRecordAndItsLanguage) {
