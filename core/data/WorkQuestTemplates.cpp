@@ -32,21 +32,11 @@ WorkTaskTemplate::WorkTaskTemplate(const Json& entry)
           JE::GetString(entry, "required_item", "ItemBaseNull"))),
       m_requiredCount(JE::GetInt(entry, "required_count", 0)) {}
 
-bool WorkTaskTemplate::NeedsItem() const {
-    return m_taskType == WorkTaskType::ChangeRoomSurfaceItem ||
-           m_taskType == WorkTaskType::PlaceItem;
-}
-
 WorkQuestRoomTemplate::WorkQuestRoomTemplate(std::string roomId, const Json& entry)
     : m_roomTemplate(roomId, JE::GetObject(entry, "room_template")), m_roomId(std::move(roomId)) {
     for (const auto& [name, task] : JE::GetDictionary(entry, "room_tasks")) {
-        WorkTaskTemplate taskTemplate(task);
-        if (taskTemplate.NeedsItem() && taskTemplate.RequiredItem().IsNull()) {
-            engine::Log::Error("Room " + m_roomId + ": task " + taskTemplate.TaskId() +
-                               " needs a known required_item, left out");
-            continue;
-        }
-        m_taskTemplates.push_back(std::move(taskTemplate));
+        // A task naming an unknown item keeps the null item (the provider warns).
+        m_taskTemplates.emplace_back(task);
     }
 }
 

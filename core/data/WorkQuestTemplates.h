@@ -33,7 +33,6 @@ public:
     const ItemBase& RequiredItem() const { return *m_requiredItem; }
     int RequiredCount() const { return m_requiredCount; }
     // Surface and placing tasks cannot be done without a known item.
-    bool NeedsItem() const;
 
 private:
     std::string m_taskId;

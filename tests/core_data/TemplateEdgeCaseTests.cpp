@@ -214,13 +214,26 @@ TEST(WorkQuestTemplates, QuestsRoomsAndTasks) {
     EXPECT_TRUE(log.Contains("Quest job: room a_room has no room_template"));
     const WorkQuestRoomTemplate& room = job.RoomTemplates()[0];
     EXPECT_EQ(room.RoomTemplate().GarbageType(), "car_service_garbage");
-    ASSERT_EQ(room.TaskTemplates().size(), 3u);
-    EXPECT_EQ(room.TaskTemplates()[0].TaskType(), WorkTaskType::RemoveDirt);
-    EXPECT_TRUE(room.TaskTemplates()[0].RequiredItem().IsNull());
-    EXPECT_EQ(room.TaskTemplates()[1].RequiredItem().Name(), "brick");
-    EXPECT_EQ(room.TaskTemplates()[2].TaskId(), "t4");
-    EXPECT_EQ(room.TaskTemplates()[2].TaskType(), WorkTaskType::RemoveGarbage);
-    EXPECT_TRUE(log.Contains("task t3 needs a known required_item"));
+    // Every task is kept in document order; one naming an unknown item has the null item.
+    const struct {
+        const char* id;
+        WorkTaskType type;
+        const char* item;
+        int count;
+    } tasks[] = {{"t1", WorkTaskType::RemoveDirt, "ItemBaseNull", 4},
+                 {"t2", WorkTaskType::ChangeRoomSurfaceItem, "brick", 2},
+                 {"t3", WorkTaskType::PlaceItem, "ItemBaseNull", 0},
+                 {"t4", WorkTaskType::RemoveGarbage, "ItemBaseNull", 0}};
+    ASSERT_EQ(room.TaskTemplates().size(), std::size(tasks));
+    for (std::size_t i = 0; i < std::size(tasks); ++i) {
+        const WorkTaskTemplate& task = room.TaskTemplates()[i];
+        EXPECT_EQ(task.TaskId(), tasks[i].id);
+        EXPECT_EQ(task.TaskType(), tasks[i].type) << tasks[i].id;
+        EXPECT_EQ(task.RequiredItem().Name(), tasks[i].item) << tasks[i].id;
+        EXPECT_EQ(task.RequiredCount(), tasks[i].count) << tasks[i].id;
+    }
+    EXPECT_TRUE(room.TaskTemplates()[2].RequiredItem().IsNull());
+    EXPECT_TRUE(log.Contains("Item not found : nothing"));
 
     // A location naming an unknown quest is kept (and reported); a nameless one is not.
     ASSERT_EQ(GameDataCatalogue::WorkLocations().size(), 1u);
