@@ -16,23 +16,13 @@ const std::string& FirstName(const std::vector<std::string>& names) {
     return names.empty() ? none : names.front();
 }
 
-// The surface item named by the entry, or nullptr when it names none or an unknown one.
-const ItemBase* FindSurfaceItem(const Json& entry) {
-    if (!JE::HasValue(entry, "surface_item")) {
-        return nullptr;
-    }
-    const ItemBase& item =
-        ItemTemplatesProvider::Instance().GetItem(JE::GetString(entry, "surface_item", ""));
-    return item.IsNull() ? nullptr : &item;
-}
 }  // namespace
 
+// An unknown name gives the null template (the provider warns).
 SurfaceTemplate::SurfaceTemplate(std::string surfaceId, const Json& entry)
-    : m_surfaceId(std::move(surfaceId)), m_surfaceItem(&ItemBase::NullTemplate()) {
-    if (const ItemBase* item = FindSurfaceItem(entry)) {
-        m_surfaceItem = item;
-    }
-}
+    : m_surfaceId(std::move(surfaceId)),
+      m_surfaceItem(&ItemTemplatesProvider::Instance().GetItem(
+          JE::GetString(entry, "surface_item", "ItemBaseNull"))) {}
 
 RoomTemplate::RoomTemplate(std::string roomId, const Json& entry)
     : m_roomId(std::move(roomId)),
@@ -42,19 +32,16 @@ RoomTemplate::RoomTemplate(std::string roomId, const Json& entry)
       m_canCreateWallHoles(JE::GetBool(entry, "can_spawn_wall_holes", false)),
       m_garbageType(JE::GetString(entry, "garbage_type", "live_room_garbage")) {
     for (const auto& [surfaceId, surface] : JE::GetDictionary(entry, "surfaces")) {
-        if (FindSurfaceItem(surface) == nullptr) {
+        // A surface must name its finish; one without "surface_item" cannot be set up.
+        if (!JE::HasValue(surface, "surface_item")) {
             engine::Log::Error("Room " + m_roomId + ": surface " + surfaceId +
-                               " has no known surface_item, left out");
+                               " has no surface_item, left out");
             continue;
         }
         m_surfaceTemplates.emplace(surfaceId, SurfaceTemplate(surfaceId, surface));
     }
+    // Names are kept as they are; an unknown one resolves to the null template where used.
     for (const auto& [itemName, count] : JE::GetIntDictionary(entry, "furniture")) {
-        if (ItemTemplatesProvider::Instance().GetItem(itemName).IsNull()) {
-            engine::Log::Error("Room " + m_roomId + ": unknown furniture " + itemName +
-                               ", left out");
-            continue;
-        }
         m_furniture.emplace(itemName, int{count});
     }
 }
@@ -82,13 +69,15 @@ HouseTemplate::HouseTemplate(const Json& entry)
       m_backyardGarbageCoefficient(JE::GetFloat(entry, "backyard_garbage_coefficient", 1.0f)),
       m_autoRemoveGarbageCoefficient(JE::GetFloat(entry, "auto_remove_garbage_coefficient", 0.0f)),
       m_autoClearDirtCoefficient(JE::GetFloat(entry, "auto_clear_dirt_coefficient", 0.0f)) {
-    if (m_priceRange.Min <= m_startPrice && m_startPrice < m_priceRange.Max) {
+    // The formula has no value where the range's maximum is the start price; the bound stays 0
+    // there instead of becoming infinite or not a number.
+    if (m_priceRange.Max != m_startPrice) {
         const auto below = static_cast<float>(m_startPrice - m_priceRange.Min);
         const auto above = static_cast<float>(m_priceRange.Max - m_startPrice);
         m_minComfortCoefficient = -(m_maxComfortCoefficient * below) / above;
     } else {
         engine::Log::Error("House " + Name() +
-                           ": price_range does not hold start_price, minimum comfort 0");
+                           ": price_range max equals start_price, minimum comfort 0");
     }
 }
 

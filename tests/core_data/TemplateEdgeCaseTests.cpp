@@ -139,11 +139,18 @@ TEST(HouseTemplates, PriceRangeAndComfortBounds) {
         {R"({"names": ["h"], "start_price": 100, "price_range": {"max": 500},
              "max_comfort_coefficient": -3})",
          0, 500, 3.0f, -0.75f},
-        // The range does not hold the start price: the bound is defaulted, never infinite.
+        // The maximum is the start price, where the formula has no value: the bound is 0, never
+        // infinite or not a number.
         {R"({"names": ["h"], "start_price": 500, "price_range": {"min": 0, "max": 500}})", 0, 500,
          1.0f, 0.0f},
-        {R"({"names": ["h"], "start_price": 50, "price_range": {"min": 100, "max": 500}})", 100,
+        {R"({"names": ["h"], "start_price": 500, "price_range": {"min": 500, "max": 500}})", 500,
          500, 1.0f, 0.0f},
+        // A start price outside the range still follows the formula.
+        {R"({"names": ["h"], "start_price": 50, "price_range": {"min": 100, "max": 500}})", 100,
+         500, 1.0f, 50.0f / 450.0f},
+        {R"({"names": ["h"], "start_price": 600, "price_range": {"min": 0, "max": 500},
+             "max_comfort_coefficient": 2})",
+         0, 500, 2.0f, 12.0f},
     };
     for (const auto& c : cases) {
         LogCapture log;
@@ -175,13 +182,27 @@ TEST(HouseTemplates, DuplicatesRoomsAndUnknownTemplates) {
     EXPECT_EQ(hall.RoomId(), "hall");
     EXPECT_EQ(hall.LocalizedRoomName(), "room_default_name");
     EXPECT_EQ(hall.GarbageType(), "live_room_garbage");
-    ASSERT_EQ(hall.SurfaceTemplates().size(), 1u);
-    EXPECT_EQ(hall.SurfaceTemplates().at("w1").SurfaceItem().Name(), "brick");
-    EXPECT_EQ(hall.Furniture().size(), 1u);
+    // An entry naming an unknown item is kept with the null template; a surface without
+    // "surface_item" cannot be set up and is left out.
+    const struct {
+        const char* surface;
+        bool kept;
+        const char* item;
+    } surfaces[] = {{"w1", true, "brick"}, {"w2", true, "ItemBaseNull"}, {"w3", false, ""}};
+    for (const auto& c : surfaces) {
+        const auto found = hall.SurfaceTemplates().find(c.surface);
+        ASSERT_EQ(found != hall.SurfaceTemplates().end(), c.kept) << c.surface;
+        if (c.kept) {
+            EXPECT_EQ(found->second.SurfaceItem().Name(), c.item) << c.surface;
+        }
+    }
+    EXPECT_TRUE(hall.SurfaceTemplates().at("w2").SurfaceItem().IsNull());
+    EXPECT_TRUE(log.Contains("Item not found : gold"));
+    EXPECT_TRUE(log.Contains("Room hall: surface w3 has no surface_item"));
+    EXPECT_EQ(hall.Furniture().size(), 2u);
+    EXPECT_EQ(hall.Furniture().at("sofa"), 1);
+    EXPECT_TRUE(ItemTemplatesProvider::Instance().GetItem("sofa").IsNull());
     EXPECT_TRUE(house.RoomTemplates()[1].Furniture().empty());
-    EXPECT_TRUE(log.Contains("Room hall: surface w2 has no known surface_item"));
-    EXPECT_TRUE(log.Contains("Room hall: surface w3 has no known surface_item"));
-    EXPECT_TRUE(log.Contains("Room hall: unknown furniture sofa"));
     EXPECT_TRUE(log.Contains("House nameless has no names"));
 }
 
