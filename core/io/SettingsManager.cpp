@@ -22,8 +22,6 @@ constexpr const char* kLanguages[] = {"English", "Russian",    "Italian", "Germa
                                       "Spanish", "Portuguese", "Turkish", "Polish", "Indonesian",
                                       "Thai",    "Korean",     "Japanese"};
 
-constexpr float kMaxControlSensitivity = 100;
-
 bool IsLanguage(std::string_view name) {
     return std::find(std::begin(kLanguages), std::end(kLanguages), name) != std::end(kLanguages);
 }
@@ -49,10 +47,12 @@ constexpr ShadowParameters kShadowTable[] = {
 // GraphicsSettings
 
 GraphicsSettings::GraphicsSettings(const Json& json) {
-    SetShadowsQuality(std::clamp(JsonExtensions::GetInt(json, "shadows", 1), 0, 3));
+    // Stored values are kept as they are: an unknown shadows quality keeps the parameters, an
+    // unknown texture mode is ignored, and the receivers of the others leave unknown levels alone.
+    SetShadowsQuality(JsonExtensions::GetInt(json, "shadows", 1));
     SetTextureResolutionMode(JsonExtensions::GetInt(json, "texture_resolution", 0));
-    GrassAmount = std::clamp(JsonExtensions::GetInt(json, "new_grass_amount", 1), 0, 4);
-    ImprovedGraphics = std::clamp(JsonExtensions::GetInt(json, "improved_graphics", 0), 0, 2);
+    GrassAmount = JsonExtensions::GetInt(json, "new_grass_amount", 1);
+    ImprovedGraphics = JsonExtensions::GetInt(json, "improved_graphics", 0);
     UseFpsLimit = JsonExtensions::GetBool(json, "use_fps_limit", false);
     UseFullScreenRes = JsonExtensions::GetBool(json, "use_full_screen_res", true);
 }
@@ -101,15 +101,12 @@ void GraphicsSettings::SetTextureResolutionMode(int mode) {
 
 SettingsPreset::SettingsPreset(const Json& json, const std::string& languageOverride)
     : Graphics(JsonExtensions::GetObject(json, "graphics_settings")) {
-    const float sensitivity = JsonExtensions::GetFloat(json, "control_sensivity", 5);
-    ControlSensivity =
-        std::isfinite(sensitivity) ? std::clamp(sensitivity, 0.0f, kMaxControlSensitivity) : 5;
+    ControlSensivity = JsonExtensions::GetFloat(json, "control_sensivity", 5);
+    // An unknown language is kept: the localisation refuses it (logged) and stays as it was, and
+    // the language steps start from the list's ends.
     CurrentLanguage = languageOverride.empty()
                           ? JsonExtensions::GetString(json, "CurrentLanguage", "English")
                           : languageOverride;
-    if (!IsLanguage(CurrentLanguage)) {
-        CurrentLanguage = "English";
-    }
     MuteMusic = JsonExtensions::GetBool(json, "mute_music", false);
     MuteSounds = JsonExtensions::GetBool(json, "mute_sounds", false);
 }

@@ -196,18 +196,23 @@ TEST_F(SettingsTest, AReloadUsesTheStoredRecordAndItsLanguage) {
     EXPECT_FLOAT_EQ(reloaded->CurrentPreset.ControlSensivity, 4);
 }
 
-TEST_F(SettingsTest, DamagedOrOutOfRangeStoredValuesAreMended) {
+TEST_F(SettingsTest, DamagedRecordsGiveThePresetAndStoredValuesAreKept) {
     struct Case {
         const char* stored;
         const char* language;
         int shadows, texture, grass, improved;
+        float sensitivity;
     };
     const Case cases[] = {
-        {"not json", "German", 2, 1, 3, 1},  // Damaged: the preset with the device language.
-        {R"({"CurrentLanguage": "Thai"})", "German", 2, 1, 3, 1},  // No graphics: the preset.
+        {"not json", "German", 2, 1, 3, 1, 4},  // Damaged: the preset with the device language.
+        {R"({"CurrentLanguage": "Thai"})", "German", 2, 1, 3, 1, 4},  // No graphics: the preset.
+        // Out of range: kept, except the texture mode, which ignores values outside 0..2.
         {R"({"graphics_settings": {"shadows": 9, "texture_resolution": 5,
-             "new_grass_amount": -3, "improved_graphics": 7}, "CurrentLanguage": "Klingon"})",
-         "English", 3, 0, 0, 2},
+             "new_grass_amount": -3, "improved_graphics": 7}, "CurrentLanguage": "Klingon",
+             "control_sensivity": 250})",
+         "Klingon", 9, 0, -3, 7, 250},
+        {R"({"graphics_settings": {"shadows": -1}, "control_sensivity": -2})", "English", -1, 0, 1,
+         0, -2},
     };
     for (const Case& c : cases) {
         store.SetString("SavedGameSettings", c.stored);
@@ -218,6 +223,7 @@ TEST_F(SettingsTest, DamagedOrOutOfRangeStoredValuesAreMended) {
         EXPECT_EQ(graphicsSettings.TextureResolutionMode(), c.texture) << c.stored;
         EXPECT_EQ(graphicsSettings.GrassAmount, c.grass) << c.stored;
         EXPECT_EQ(graphicsSettings.ImprovedGraphics, c.improved) << c.stored;
+        EXPECT_FLOAT_EQ(settings->CurrentPreset.ControlSensivity, c.sensitivity) << c.stored;
         EXPECT_EQ(store.GetString("SavedGameSettings"), c.stored);  // Rewritten only by Save.
     }
 }
