@@ -74,6 +74,11 @@ void Runtime::Step(float dt) {
     const float scaled = dt * m_time.m_timeScale;
     m_time.m_unscaledDeltaTime = dt;
     m_time.m_deltaTime = scaled;
+    constexpr float kNewestFrameWeight = 0.2f;
+    m_time.m_smoothDeltaTime =
+        m_time.m_clock.frame == 0
+            ? scaled
+            : m_time.m_smoothDeltaTime + (scaled - m_time.m_smoothDeltaTime) * kNewestFrameWeight;
     m_time.m_clock.frame += 1;
     m_time.m_clock.unscaledTime += dt;
     m_time.m_clock.scaledTime += scaled;

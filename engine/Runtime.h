@@ -23,6 +23,10 @@ class Time {
 public:
     float DeltaTime() const { return m_deltaTime; }
     float UnscaledDeltaTime() const { return m_unscaledDeltaTime; }
+    // The scaled frame time smoothed over recent frames (an exponential average that gives the
+    // newest frame a fifth of the weight), so that one long frame moves it only part of the way.
+    // The first frame's time on the first frame.
+    float SmoothDeltaTime() const { return m_smoothDeltaTime; }
     double TimeSinceStart() const { return m_clock.scaledTime; }
     double UnscaledTime() const { return m_clock.unscaledTime; }
     float TimeScale() const { return m_timeScale; }
@@ -35,6 +39,7 @@ private:
     RoutineScheduler::Clock m_clock;
     float m_deltaTime = 0;
     float m_unscaledDeltaTime = 0;
+    float m_smoothDeltaTime = 0;
     float m_timeScale = 1;
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
 };

@@ -88,7 +88,7 @@ engine::Vector3 ControlTopDownCameraByTouch::GetPosition() const {
     return GetTransform().Position();
 }
 
-void ControlTopDownCameraByTouch::Update(float dt) {
+void ControlTopDownCameraByTouch::Update(float) {
     if (!_camera) {
         return;
     }
@@ -102,7 +102,7 @@ void ControlTopDownCameraByTouch::Update(float dt) {
             MouseDragAndWheel();
         }
     }
-    ApplyInertia(dt);
+    ApplyInertia(GetRuntime().GetTime().SmoothDeltaTime());
 }
 
 void ControlTopDownCameraByTouch::TouchTaps(float now) {

@@ -146,6 +146,17 @@ TEST_F(TopDownCameraTest, DragKeepsGlidingAfterReleaseAndThenStops) {
     EXPECT_FLOAT_EQ(Position().z, 0.0f);
 }
 
+TEST_F(TopDownCameraTest, OneLongFrameDoesNotCutTheGlideShort) {
+    TouchFrame({{0, TouchPhase::Began, {500, 250}}});
+    TouchFrame({{0, TouchPhase::Moved, {550, 250}}});
+    TouchFrame({{0, TouchPhase::Ended, {550, 250}}});
+    Frames(5);
+    runtime.Step(0.9f);  // A hitch: with the raw frame time the 1 s of inertia would be over.
+    const float afterHitch = Position().x;
+    Frames(2);
+    EXPECT_LT(Position().x, afterHitch);
+}
+
 TEST_F(TopDownCameraTest, AFlingNeverCarriesTheCameraPastTheBounds) {
     TouchFrame({{0, TouchPhase::Began, {1000, 0}}});
     TouchFrame({{0, TouchPhase::Moved, {0, 500}}});

@@ -319,6 +319,19 @@ TEST_F(ObjectTest, TimeKeepsScaledAndUnscaledClocks) {
     EXPECT_EQ(time.TimeScale(), 0.0f);
 }
 
+TEST_F(ObjectTest, SmoothedFrameTimeFollowsALongFramePartOfTheWay) {
+    const Time& time = runtime.GetTime();
+    runtime.Step(0.1f);
+    EXPECT_FLOAT_EQ(time.SmoothDeltaTime(), 0.1f);  // The first frame as it is.
+    runtime.Step(0.1f);
+    EXPECT_FLOAT_EQ(time.SmoothDeltaTime(), 0.1f);
+    runtime.Step(1.1f);
+    EXPECT_FLOAT_EQ(time.SmoothDeltaTime(), 0.3f);
+    runtime.SetTimeScale(0.0f);  // Scaled, like the frame time it smooths.
+    runtime.Step(0.1f);
+    EXPECT_FLOAT_EQ(time.SmoothDeltaTime(), 0.24f);
+}
+
 TEST_F(ObjectTest, DestroyHooksThatDestroyMoreAreFlushedInTheSameFrame) {
     SceneObject* first = runtime.CreateObject("First");
     SceneObject* second = runtime.CreateObject("Second");
