@@ -140,16 +140,16 @@ void UILongTap::OnPress(SceneObject& object, bool pressed) {
     m_pressing = pressed;
     if (pressed) {
         m_pressed.Reset(&object);
-        m_deadline = GetRuntime().GetTime().UnscaledTime() + LongTapDuration;
+        m_deadline = GetRuntime().GetTime().RealtimeSinceStartup() + LongTapDuration;
         receiver->OnTapStarted(LongTapDuration);
     } else {
         receiver->OnTapCancelled();
     }
 }
 
-void UILongTap::Update(float dt) {
-    (void)dt;
-    if (!m_pressing || GetRuntime().GetTime().UnscaledTime() <= m_deadline) {
+// Real time, so that a hold lasts as long for the player whatever the frame rate or time scale.
+void UILongTap::Update(float) {
+    if (!m_pressing || GetRuntime().GetTime().RealtimeSinceStartup() <= m_deadline) {
         return;
     }
     SceneObject* pressed = m_pressed.Get();
@@ -372,21 +372,8 @@ void UiTipLabel::OnEnable() {
     }
 }
 
-namespace {
-
-std::string& VersionText() {
-    static std::string version = "1.0.0";
-    return version;
-}
-
-}  // namespace
-
-void UiVersionLabel::SetApplicationVersion(std::string version) {
-    VersionText() = std::move(version);
-}
-
-const std::string& UiVersionLabel::ApplicationVersion() {
-    return VersionText();
+std::string UiVersionLabel::ApplicationVersion() {
+    return RENOVATION_VERSION;
 }
 
 void UiVersionLabel::Awake() {

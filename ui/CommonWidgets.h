@@ -203,9 +203,8 @@ private:
 // Fields: "versionLabel" (path of the label).
 class UiVersionLabel : public engine::Component {
 public:
-    // The application's version text.
-    static void SetApplicationVersion(std::string version);
-    static const std::string& ApplicationVersion();
+    // The application's version text: the build's project version.
+    static std::string ApplicationVersion();
 
     void ReadFields(const engine::Json& fields) override {
         m_versionLabel.Read(fields, "versionLabel");

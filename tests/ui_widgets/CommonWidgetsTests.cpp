@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Runtime.h"
@@ -244,6 +246,20 @@ TEST_F(WidgetsFixture, TooltipShownDuringItsHideStaysOn) {
     EXPECT_FALSE(tooltip->MainRoot()->ActiveSelf());
 }
 
+TEST_F(WidgetsFixture, TheVersionLabelShowsTheBuildsProjectVersion) {
+    runtime.GetResources().AddText("resources/test/Version.json", R"({"name": "Version",
+        "components": [{"type": "UiVersionLabel", "fields": {"versionLabel": "Text"}}],
+        "children": [{"name": "Text", "components": [{"type": "UiLabel"}]}]})");
+    SceneObject* object = runtime.GetResources().Instantiate(runtime, "test/Version", nullptr);
+    ASSERT_NE(object, nullptr);
+    const std::string version = RENOVATION_VERSION;
+    EXPECT_FALSE(version.empty());
+    EXPECT_EQ(UiVersionLabel::ApplicationVersion(), version);
+    EXPECT_EQ(
+        object->GetTransform().Find("Text")->Object().GetComponent<engine::ui::Label>()->Text(),
+        "V " + version);
+}
+
 // Counts what a long tap reports.
 class TapReceiver : public engine::Component, public ICanUiLongTap {
 public:
@@ -260,9 +276,14 @@ TEST_F(WidgetsFixture, LongTapFiresOnceAndTheReleaseStillCancels) {
     auto& listener = engine::ui::EventListener::Get(*object);
     runtime.Step(0.0f);
     listener.OnPointerPress(true);
+    // A second of frames stepped at once is not half a second of real time.
     for (int i = 0; i < 10; ++i) {
         runtime.Step(0.1f);
     }
+    EXPECT_EQ(receiver->events, (std::vector<std::string>{"started"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    runtime.Step(0.0f);
+    runtime.Step(0.0f);
     listener.OnPointerPress(false);
     EXPECT_EQ(receiver->events, (std::vector<std::string>{"started", "long", "cancelled"}));
 }
