@@ -289,7 +289,9 @@ void SplineInterpolator::Update(float dt) {
 
 namespace {
 
-// Names compared letter by letter without regard to case, then exactly, as a reader sorts them.
+// Names compared letter by letter without regard to case; names that differ only in case then
+// put a lower-case letter before its capital at the first place they differ ("p1" before "P1"),
+// as a culture-aware text comparison does.
 bool NameLess(const SceneObject* a, const SceneObject* b) {
     const std::string& left = a->Name();
     const std::string& right = b->Name();
@@ -303,7 +305,12 @@ bool NameLess(const SceneObject* a, const SceneObject* b) {
     if (caseless != caselessReverse) {
         return caseless;
     }
-    return left < right;
+    const auto differ = std::mismatch(left.begin(), left.end(), right.begin(), right.end());
+    if (differ.first == left.end()) {
+        return false;  // The same name.
+    }
+    return std::islower(static_cast<unsigned char>(*differ.first)) != 0 &&
+           std::isupper(static_cast<unsigned char>(*differ.second)) != 0;
 }
 
 void CollectActive(SceneObject& object, std::vector<SceneObject*>& out) {

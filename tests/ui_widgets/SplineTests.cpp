@@ -57,6 +57,33 @@ protected:
     SplineController* controller = nullptr;
 };
 
+TEST(SplinePointOrder, NamesSortWithoutRegardToCaseThenLowerCaseFirst) {
+    const struct {
+        std::vector<std::string> created;
+        std::vector<std::string> sorted;
+    } cases[] = {
+        {{"P3", "p1", "P0", "P2"}, {"P0", "p1", "P2", "P3"}},
+        {{"A", "a"}, {"a", "A"}},
+        {{"pB", "Pb", "pb", "PB"}, {"pb", "pB", "Pb", "PB"}},
+        {{"b", "A", "a", "B"}, {"a", "A", "b", "B"}},
+        {{"ab", "A"}, {"A", "ab"}},
+    };
+    for (const auto& c : cases) {
+        engine::Runtime runtime;
+        SceneObject* root = runtime.CreateObject("Path");
+        for (const std::string& name : c.created) {
+            runtime.CreateObject(name, &root->GetTransform());
+        }
+        auto* controller = runtime.CreateObject("Mover")->AddComponent<SplineController>();
+        controller->SetSplineRoot(root);
+        std::vector<std::string> names;
+        for (const SceneObject* point : controller->GetTransforms()) {
+            names.push_back(point->Name());
+        }
+        EXPECT_EQ(names, c.sorted) << c.created.front();
+    }
+}
+
 TEST_F(SplineFixture, DefaultClosedPathReachesEveryPointOnTimeAndReturnsToTheStart) {
     const Vector3 expected[] = {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}, {0, 0, 0}};
     runtime.Step(0.0f);
