@@ -98,10 +98,11 @@ void AddMesh(BuildInput& input, const NavMeshBuildSource& source) {
         input.vertices.insert(input.vertices.end(), {p.x, p.y, p.z});
     }
     for (std::size_t i = 0; i + 2 < source.triangles.size(); i += 3) {
-        // Scene meshes wind clockwise seen from the front; Recast wants the other way.
+        // A triangle's front is the side Cross(b - a, c - a) points to, for rays and for Recast
+        // alike, so a floor whose front faces up is walkable as it is wound.
         input.triangles.insert(input.triangles.end(),
-                               {base + source.triangles[i], base + source.triangles[i + 2],
-                                base + source.triangles[i + 1]});
+                               {base + source.triangles[i], base + source.triangles[i + 1],
+                                base + source.triangles[i + 2]});
         input.areas.push_back(RecastArea(source.area));
     }
 }

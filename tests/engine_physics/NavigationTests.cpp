@@ -263,6 +263,24 @@ TEST_F(NavigationBuildTest, ATileSizeBuildsTilesThatPathsCross) {
     EXPECT_GT(path.Corners().size(), 2u);  // Around the wall's end.
 }
 
+// A mesh is walkable where its front faces up: the side its triangles' normal Cross(b - a, c - a)
+// points to, as rays see it.
+TEST_F(NavigationBuildTest, MeshFloorsAreWalkableOnTheirFrontFace) {
+    const struct {
+        const char* name;
+        std::vector<int> triangles;
+        bool walkable;
+    } cases[] = {{"front up", {0, 1, 2, 0, 2, 3}, true}, {"front down", {0, 2, 1, 0, 3, 2}, false}};
+    for (const auto& c : cases) {
+        NavMeshBuildSource floor;
+        floor.shape = NavMeshBuildSourceShape::Mesh;
+        floor.vertices = {{-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}};
+        floor.triangles = c.triangles;
+        EXPECT_EQ(Build({floor}, region), c.walkable) << c.name;
+        EXPECT_EQ(OnMeshAt({0, 0, 0}), c.walkable) << c.name;
+    }
+}
+
 TEST_F(NavigationBuildTest, AFailedBuildSaysWhy) {
     const struct {
         const char* name;
