@@ -11,6 +11,7 @@
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
 #include "engine/physics/Physics.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 using game::ControlTopDownCameraByTouch;
@@ -20,25 +21,6 @@ namespace {
 // Exact in binary, so the 0.1 s tap interval ends between the third and the fourth frame.
 constexpr float kDt = 1.0f / 32.0f;
 constexpr float kTop = -675.0f;
-
-// Collects the error messages logged while it lives.
-class CapturedErrors {
-public:
-    CapturedErrors()
-        : m_id(Log::AddListener([this](const LogMessage& message) {
-              if (message.severity == LogSeverity::Error) {
-                  messages.push_back(message.message);
-              }
-          })) {}
-    ~CapturedErrors() { Log::RemoveListener(m_id); }
-    CapturedErrors(const CapturedErrors&) = delete;
-    CapturedErrors& operator=(const CapturedErrors&) = delete;
-
-    std::vector<std::string> messages;
-
-private:
-    Log::ListenerId m_id;
-};
 
 // A 1000 x 500 screen and a map camera at the top of its default height range.
 class TopDownCameraTest : public ::testing::Test {
@@ -389,7 +371,7 @@ TEST_F(TopDownCameraTest, RaycastFromScreenHitsWhatIsBelowExceptLayerTwo) {
 
 TEST(TopDownCameraSetupTest, WithoutACameraItLogsAndStaysStill) {
     Log::SetSinkEnabled(false);
-    CapturedErrors errors;
+    test_support::LogCapture errors;
     {
         Runtime runtime;
         Input input{runtime};
@@ -403,12 +385,12 @@ TEST(TopDownCameraSetupTest, WithoutACameraItLogsAndStaysStill) {
         EXPECT_FALSE(control->RaycastFromScreen({500, 250}).has_value());
     }
     Log::SetSinkEnabled(true);
-    EXPECT_EQ(errors.messages,
+    EXPECT_EQ(errors.ErrorMessages(),
               (std::vector<std::string>{"ControlTopDownCameraByTouch: no Camera on Bare"}));
 }
 
 TEST_F(TopDownCameraTest, ReadsItsFieldsAndKeepsTheDefaultOfAMalformedRange) {
-    CapturedErrors errors;
+    test_support::LogCapture errors;
     control->ReadFields(
         Json::parse(R"({"_panSpeed": 10, "_doubleTapInterval": 0.3, "BoundsX": [-5, 5],
                         "BoundsY": [1]})"));
@@ -418,11 +400,74 @@ TEST_F(TopDownCameraTest, ReadsItsFieldsAndKeepsTheDefaultOfAMalformedRange) {
     EXPECT_FLOAT_EQ(control->_zoomSpeedMouse, 0.5f);
     EXPECT_EQ(control->BoundsX, Vector2(-5, 5));
     EXPECT_EQ(control->BoundsY, Vector2(-690, -675));
-    EXPECT_EQ(errors.messages,
+    EXPECT_EQ(errors.ErrorMessages(),
               (std::vector<std::string>{"ControlTopDownCameraByTouch: BoundsY needs two numbers"}));
 
     game::RegisterTopDownCameraComponents();
     EXPECT_TRUE(ComponentRegistry::Has("ControlTopDownCameraByTouch"));
+}
+
+}  // namespace
+
+namespace {
+
+// A tap action may take the map camera away (for example by leaving the map); the rest of the
+// frame's input must not reach for the camera that is gone.
+class TopDownCameraGoneTest : public ::testing::Test {
+protected:
+    TopDownCameraGoneTest() {
+        Log::SetSinkEnabled(false);
+        input.SetScreenSize(1000, 500);
+        object->GetTransform().SetPosition({0, -675.0f, 0});
+        camera->SetTargetSize(1000, 500);
+        control->SetInput(&input);
+        control->OnTapAction = [this](const Vector2&) {
+            ++taps;
+            runtime.Destroy(camera);
+        };
+    }
+    ~TopDownCameraGoneTest() override { Log::SetSinkEnabled(true); }
+
+    Runtime runtime;
+    Input input{runtime};
+    SceneObject* object = runtime.CreateObject("MapCamera");
+    Camera* camera = object->AddComponent<Camera>();
+    ControlTopDownCameraByTouch* control = object->AddComponent<ControlTopDownCameraByTouch>();
+    int taps = 0;
+};
+
+TEST_F(TopDownCameraGoneTest, AWheelTurnInTheFrameWhoseTapRemovedTheCameraIsIgnored) {
+    input.SetTouchSupported(false);
+    input.InjectMousePosition({500, 250});
+    input.InjectMouseButton(0, true);
+    runtime.Step(kDt);
+    input.InjectMouseButton(0, false);
+    runtime.Step(kDt);
+    // The single tap is reported once the double-tap interval has passed; the wheel turns then.
+    for (int frame = 0; frame < 8 && taps == 0; ++frame) {
+        input.InjectScroll({0, 3.0f});
+        runtime.Step(kDt);
+    }
+    EXPECT_EQ(taps, 1);
+    runtime.Step(kDt);
+}
+
+TEST_F(TopDownCameraGoneTest, APinchInTheFrameWhoseTapRemovedTheCameraIsIgnored) {
+    input.SetTouchSupported(true);
+    input.InjectTouch(0, TouchPhase::Began, {500, 250});
+    runtime.Step(kDt);
+    input.InjectTouch(0, TouchPhase::Ended, {500, 250});
+    runtime.Step(kDt);
+    // Two fingers spread while the first tap's interval runs out.
+    for (int frame = 0; frame < 8 && taps == 0; ++frame) {
+        const float half = 50.0f + 10.0f * static_cast<float>(frame);
+        input.InjectTouch(1, frame == 0 ? TouchPhase::Began : TouchPhase::Moved,
+                          {500.0f - half, 250});
+        input.InjectTouch(2, frame == 0 ? TouchPhase::Began : TouchPhase::Moved,
+                          {500.0f + half, 250});
+        runtime.Step(kDt);
+    }
+    EXPECT_EQ(taps, 1);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "core/data/ReferencesManager.h"
 #include "core/save/GameSecrets.h"
 #include "engine/Log.h"
+#include "support/LogCapture.h"
 
 namespace game::test {
 
@@ -49,35 +50,7 @@ inline std::vector<std::uint8_t> MakeArchive(
     return bytes;
 }
 
-// Collects what is logged while it lives, and keeps the console quiet.
-class LogCapture {
-public:
-    LogCapture() {
-        engine::Log::SetSinkEnabled(false);
-        m_id = engine::Log::AddListener(
-            [this](const engine::LogMessage& message) { m_messages.push_back(message); });
-    }
-    ~LogCapture() {
-        engine::Log::RemoveListener(m_id);
-        engine::Log::SetSinkEnabled(true);
-    }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    bool Contains(const std::string& text) const {
-        for (const auto& message : m_messages) {
-            if (message.message.find(text) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
-    std::size_t Count() const { return m_messages.size(); }
-
-private:
-    engine::Log::ListenerId m_id = 0;
-    std::vector<engine::LogMessage> m_messages;
-};
+using LogCapture = ::test_support::LogCapture;
 
 // Builds the catalogue anew from a fixture of documents (file name to text).
 class FixtureCatalogue {

@@ -189,6 +189,7 @@ TEST_F(FlowWithFakes, TheBuildEndsInTheIntroWithTheLoaderShownBeforeTheFirstFram
 }
 
 struct IntroCase {
+    const char* name;
     float dt;
     int framesInIntro;  // Frames after which ContinueGameState is current.
     float lastProgress;
@@ -212,9 +213,11 @@ TEST_P(IntroTiming, ContinuesInTheFrameThatReachesThreeSeconds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, IntroTiming,
-                         ::testing::Values(IntroCase{0.5f, 6, 5.0f / 6.0f},
-                                           IntroCase{0.25f, 12, 11.0f / 12.0f},
-                                           IntroCase{5.0f, 1, 0.0f}));
+                         ::testing::Values(IntroCase{"HalfSecondSteps", 0.5f, 6, 5.0f / 6.0f},
+                                           IntroCase{"QuarterSecondSteps", 0.25f, 12,
+                                                     11.0f / 12.0f},
+                                           IntroCase{"OneLongStep", 5.0f, 1, 0.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FlowWithFakes, AChosenLoaderButtonFreezesTheIntroUntilTheDialogAnswers) {
     auto run = Boot(Modules());
@@ -255,6 +258,7 @@ TEST_F(FlowWithFakes, NewGameDeletesEveryRecordAndTheTutorialFlagBeforeThePlayer
 }
 
 struct LevelCase {
+    const char* name;
     LocationType type;
     bool questLoaded;
 };
@@ -304,8 +308,10 @@ TEST_P(LevelOrder, StartsAndEndsTheLevelInTheFixedOrders) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Locations, LevelOrder,
-                         ::testing::Values(LevelCase{LocationType::RealtyHouse, false},
-                                           LevelCase{LocationType::Work, true}));
+                         ::testing::Values(LevelCase{"RealtyHouse", LocationType::RealtyHouse,
+                                                     false},
+                                           LevelCase{"WorkSite", LocationType::Work, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FlowWithFakes, TheTutorialOpensOnlyOnTheFirstGameplay) {
     auto run = Boot(Modules("BaseHouseScene"));
@@ -328,6 +334,29 @@ TEST_F(FlowWithFakes, AnUnlistedSceneReturnsToTheLoaderChoiceInsteadOfHanging) {
     entities->scene = "BaseHouseScene";
     GameRun::Logic().StartNewGame();
     EXPECT_TRUE(run->StepUntil<GameplayState>());
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+// Money earned after the last autosave is written by the level end's flush, whose writes are
+// queued: the quit must land them before the store goes away.
+TEST_F(GameFlowTest, QuitWritesTheMoneyOfTheLevelEndFlush) {
+    {
+        auto run = Boot(DefaultGameModules());
+        ASSERT_TRUE(run->booted);
+        ASSERT_TRUE(run->StepUntil<GameplayState>(5 * 60));
+        run->Settle();
+        // Below the wallet's own save threshold: only the level end writes it.
+        MoneyWallet::Instance().SetEarned(400, 100);
+        run->Step();
+    }
+    auto run = Boot(DefaultGameModules());
+    ASSERT_TRUE(run->StepUntil<GameplayState>(5 * 60));
+    EXPECT_EQ(MoneyWallet::Instance().GetTotal(), 400) << "the money of the last frames was lost";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,34 @@ TEST_F(PoolTest, ClearDestroysReparentedObjectsOnly) {
     EXPECT_TRUE(inPlaceHandle);
     EXPECT_EQ(pool.Take("Parked"), nullptr);
     EXPECT_EQ(pool.Take("InPlace"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class CountingUpdatable : public engine::Trackable, public IUpdatable {
+public:
+    void Tick(float) override { ++ticks; }
+    int ticks = 0;
+};
+
+// An object destroyed without leaving the service keeps its entry until a tick passes it; a new
+// object built at its address that registers and then leaves must not be ticked.
+TEST(LocalUpdateServiceReuse, UnregisterReachesTheLiveObjectAtAGoneOnesAddress) {
+    LocalUpdateService service;
+    alignas(CountingUpdatable) unsigned char bytes[sizeof(CountingUpdatable)];
+    auto* first = new (bytes) CountingUpdatable();
+    service.Register(first);
+    first->~CountingUpdatable();
+    auto* second = new (bytes) CountingUpdatable();
+    service.Register(second);
+    service.Unregister(second);
+
+    service.Tick(0.1f);
+    EXPECT_EQ(second->ticks, 0);
+    EXPECT_EQ(service.Count(), 0u);
+    second->~CountingUpdatable();
 }
 
 }  // namespace

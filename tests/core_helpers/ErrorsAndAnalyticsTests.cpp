@@ -67,9 +67,14 @@ TEST_F(GameErrorsManagerTest, KeepsTheNewestTwoHundredAndCountsTheDropped) {
     }
 }
 
+// A destroyed manager leaves the log: an error logged afterwards reaches only live managers (and,
+// under the address sanitizer, a call into the freed one would fail here).
 TEST_F(GameErrorsManagerTest, StopsListeningWhenDestroyed) {
-    { GameErrorsManager errors; }
-    engine::Log::Error("after the manager");  // Must not reach the destroyed list.
+    GameErrorsManager live;
+    { GameErrorsManager gone; }
+    engine::Log::Error("after the manager");
+    ASSERT_EQ(live.Count(), 1u);
+    EXPECT_EQ(live.At(0).Message, "after the manager");
 }
 
 // A client whose check completes when the test says so, on a thread of its own.

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -237,19 +238,34 @@ TEST_F(EventBusTest, TypedMessageWithoutNameReachesEveryListenerButMatchesNoName
     EXPECT_EQ(message.MessageType, GameEventChannel::FurnitureUpdateEvents);
 }
 
-TEST(EventMessagesTest, TypedMessagesCarryTheirChannelsAndNames) {
-    EXPECT_EQ(MoveItemHolderSlotMessage().MessageType, GameEventChannel::InventoryEvents);
-    EXPECT_TRUE(MoveItemHolderSlotMessage().Is("MoveItemHolderSlot"));
-    EXPECT_EQ(SurfacePlacingUpdateMessage().MessageType,
-              GameEventChannel::SurfacePlacingUpdateEvents);
-    EXPECT_EQ(static_cast<int>(SurfacePlacingUpdateType::Updated), 3);
+// Each typed message goes out on its own channel: listeners of that channel get it, with its
+// name and fields; listeners of other channels do not.
+TEST_F(EventBusTest, TypedMessagesReachOnlyTheListenersOfTheirChannel) {
+    Listener& inventory = Make("inventory");
+    Listener& surfaces = Make("surfaces");
+    bus.Subscribe(GameEventChannel::InventoryEvents, &inventory);
+    bus.Subscribe(GameEventChannel::SurfacePlacingUpdateEvents, &surfaces);
+
+    const MoveItemHolderSlotMessage move;
+    bus.Dispatch(move.MessageType, move);
+    const SurfacePlacingUpdateMessage update(nullptr, SurfacePlacingUpdateType::Updated);
+    bus.Dispatch(update.MessageType, update);
+    EXPECT_EQ(journal, (Strings{"inventory", "surfaces"}));
+    ASSERT_NE(surfaces.lastGame, nullptr);
+    const auto* received = dynamic_cast<const SurfacePlacingUpdateMessage*>(surfaces.lastGame);
+    ASSERT_NE(received, nullptr);
+    EXPECT_EQ(received->UpdateType, SurfacePlacingUpdateType::Updated);
+    EXPECT_TRUE(move.Is("MoveItemHolderSlot"));
+
+    UiEventsManager ui;
+    Listener& buttons = Make("buttons");
+    ui.Subscribe(UiEventType::UiButtonPressed, &buttons);
     const UiButtonPressedMessage pressed("UseButtonPressed", true);
-    EXPECT_EQ(pressed.MessageType, UiEventType::UiButtonPressed);
+    ui.Dispatch(pressed.MessageType, pressed);
+    ui.Dispatch(UiEventType::ShowUiView, ShowUiViewMessage("PlayerPdaPanel"));
+    EXPECT_EQ(journal, (Strings{"inventory", "surfaces", "buttons"}));
     EXPECT_TRUE(pressed.Is("UseButtonPressed"));
-    EXPECT_TRUE(pressed.Pressed);
     EXPECT_FALSE(ShowUiViewMessage("PlayerPdaPanel").MessageName.has_value());
-    EXPECT_EQ(static_cast<int>(GameEventChannel::LightingEvents), 17);
-    EXPECT_EQ(static_cast<int>(UiEventType::UiTouchWidgetDrag), 11);
 }
 
 TEST(EventPayloadTest, ReadsOnlyTheStoredType) {
@@ -302,6 +318,70 @@ TEST_F(BroadcasterTest, RemovalDuringBroadcastKeepsTheWalkInBounds) {
     broadcaster.Broadcast("OnItemChange", {});
     EXPECT_EQ(journal, (Strings{"C", "B", "B"}));
     EXPECT_EQ(broadcaster.SlotCount(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+class JournalListener : public engine::Trackable,
+                        public IGameEventListener,
+                        public IBroadcastListener {
+public:
+    JournalListener(std::vector<std::string>& journal, std::string tag)
+        : m_journal(journal), m_tag(std::move(tag)) {}
+    void OnGameEvent(const GameEventMessage&) override { m_journal.push_back(m_tag); }
+    void OnBroadcast(IEventBroadcaster*, std::string_view, const EventPayload&) override {
+        m_journal.push_back(m_tag);
+    }
+
+private:
+    std::vector<std::string>& m_journal;
+    std::string m_tag;
+};
+
+// Storage in which a listener is destroyed and a new one is built at the same address, as the
+// allocator does with objects of one size.
+struct ReusedSlot {
+    alignas(JournalListener) unsigned char bytes[sizeof(JournalListener)];
+    JournalListener* Build(std::vector<std::string>& journal, const std::string& tag) {
+        return new (bytes) JournalListener(journal, tag);
+    }
+};
+
+constexpr GameEventChannel kChannel = GameEventChannel::SaveGame;
+
+// A listener destroyed without unsubscribing leaves its slot until a dispatch passes it; a new
+// listener at the same address must still be subscribed.
+TEST(ListenerAddressReuse, BusTakesANewListenerAtADestroyedOnesAddress) {
+    std::vector<std::string> journal;
+    GameEventsManager bus;
+    ReusedSlot slot;
+    JournalListener* first = slot.Build(journal, "first");
+    bus.Subscribe(kChannel, first);
+    first->~JournalListener();
+    JournalListener* second = slot.Build(journal, "second");
+    ASSERT_EQ(static_cast<void*>(first), static_cast<void*>(second));
+    bus.Subscribe(kChannel, second);
+
+    bus.Dispatch(kChannel, GameEventMessage(kChannel, "SaveGameSync"));
+    EXPECT_EQ(journal, std::vector<std::string>{"second"});
+    second->~JournalListener();
+}
+
+TEST(ListenerAddressReuse, BroadcasterTakesANewListenerAtADestroyedOnesAddress) {
+    std::vector<std::string> journal;
+    ModelViewEventBroadcaster broadcaster;
+    ReusedSlot slot;
+    JournalListener* first = slot.Build(journal, "first");
+    broadcaster.AddListener(first);
+    first->~JournalListener();
+    JournalListener* second = slot.Build(journal, "second");
+    broadcaster.AddListener(second);
+
+    broadcaster.Broadcast("on_manual_update", EventPayload(0.5f));
+    EXPECT_EQ(journal, std::vector<std::string>{"second"});
+    second->~JournalListener();
 }
 
 }  // namespace

@@ -40,16 +40,35 @@ TEST_F(MaskedIntTest, ValuesAcrossTheKeyRoundTrip) {
     }
 }
 
-TEST(FlagsHelperTest, TestsAddsAndRemovesBits) {
-    EXPECT_TRUE(FlagsHelper::HasFlag(6, 3));
-    EXPECT_FALSE(FlagsHelper::HasFlag(4, 3));
+struct FlagCase {
+    const char* name;
+    int value;
+    int flag;
+    bool has;
+};
+
+class FlagsHelperTest : public ::testing::TestWithParam<FlagCase> {};
+
+// Interaction flags match when a tool and an object share any bit, not all of them.
+TEST_P(FlagsHelperTest, HasFlagMeansAnyCommonBit) {
+    EXPECT_EQ(FlagsHelper::HasFlag(GetParam().value, GetParam().flag), GetParam().has);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bits, FlagsHelperTest,
+                         ::testing::Values(FlagCase{"AllBitsShared", 6, 6, true},
+                                           FlagCase{"OneOfTwoBitsShared", 6, 3, true},
+                                           FlagCase{"NoBitShared", 4, 3, false},
+                                           FlagCase{"NoFlag", 7, 0, false},
+                                           FlagCase{"SignBit", -1, 1 << 31, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FlagsHelperEdit, AddingAndRemovingTouchesOnlyThoseBits) {
     int flags = 4;
     FlagsHelper::AddFlag(flags, 1);
+    FlagsHelper::AddFlag(flags, 1);
     EXPECT_EQ(flags, 5);
-    FlagsHelper::RemoveFlag(flags, 4);
+    FlagsHelper::RemoveFlag(flags, 4 | 8);
     EXPECT_EQ(flags, 1);
-    EXPECT_FALSE(RangeCheck::InRange(5, 5, 10, true));
-    EXPECT_TRUE(RangeCheck::InRange(5, 5, 10, false));
 }
 
 TEST(CountdownTimerTest, FiresOnceWhenTimeIsUpAndAgainAfterReset) {

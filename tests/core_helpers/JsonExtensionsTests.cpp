@@ -9,34 +9,15 @@
 
 #include "core/util/JsonExtensions.h"
 #include "engine/Log.h"
+#include "support/LogCapture.h"
 
 using namespace game;
 using engine::Json;
 
 namespace {
 
-// Counts error lines while it lives and keeps the console quiet.
-class ErrorCounter {
-public:
-    ErrorCounter() {
-        engine::Log::SetSinkEnabled(false);
-        m_id = engine::Log::AddListener([this](const engine::LogMessage& m) {
-            if (m.severity == engine::LogSeverity::Error) {
-                ++count;
-            }
-        });
-    }
-    ~ErrorCounter() {
-        engine::Log::RemoveListener(m_id);
-        engine::Log::SetSinkEnabled(true);
-    }
-    int count = 0;
-
-private:
-    engine::Log::ListenerId m_id = 0;
-};
-
 struct IntCase {
+    const char* name;
     const char* document;
     int expected;
 };
@@ -50,15 +31,18 @@ TEST_P(GetIntTest, TruncatesTheSinglePrecisionValueAndSaturates) {
 
 INSTANTIATE_TEST_SUITE_P(
     Conversions, GetIntTest,
-    ::testing::Values(IntCase{R"({"k": 2.9})", 2}, IntCase{R"({"k": -2.9})", -2},
-                      IntCase{R"({"k": 16777217})", 16777216}, IntCase{R"({})", 7},
-                      IntCase{R"({"k": null})", 0}, IntCase{R"({"k": "5"})", 0},
-                      IntCase{R"({"k": true})", 0},
-                      IntCase{R"({"k": 1e20})", std::numeric_limits<int>::max()},
-                      IntCase{R"({"k": -1e20})", std::numeric_limits<int>::min()},
-                      IntCase{R"({"k": 1e300})", std::numeric_limits<int>::max()},
-                      IntCase{R"({"k": 18446744073709551615})", std::numeric_limits<int>::max()},
-                      IntCase{R"([1, 2])", 7}));
+    ::testing::Values(IntCase{"PositiveFraction", R"({"k": 2.9})", 2},
+                      IntCase{"NegativeFraction", R"({"k": -2.9})", -2},
+                      IntCase{"PastFloatPrecision", R"({"k": 16777217})", 16777216},
+                      IntCase{"Missing", R"({})", 7}, IntCase{"Null", R"({"k": null})", 0},
+                      IntCase{"Text", R"({"k": "5"})", 0}, IntCase{"Bool", R"({"k": true})", 0},
+                      IntCase{"HugePositive", R"({"k": 1e20})", std::numeric_limits<int>::max()},
+                      IntCase{"HugeNegative", R"({"k": -1e20})", std::numeric_limits<int>::min()},
+                      IntCase{"Huge", R"({"k": 1e300})", std::numeric_limits<int>::max()},
+                      IntCase{"LargestUnsigned64", R"({"k": 18446744073709551615})",
+                              std::numeric_limits<int>::max()},
+                      IntCase{"NotAnObject", R"([1, 2])", 7}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JsonExtensionsTest, OtherScalarGettersTellNullFromMissing) {
     const Json json = Json::parse(R"({"n": null, "f": 1e300, "l": 9007199254740993, "d": -1e30})");
@@ -108,6 +92,7 @@ TEST(JsonExtensionsTest, VectorsAndColours) {
 }
 
 struct ShortArrayCase {
+    const char* name;
     const char* document;
     bool colour;
 };
@@ -116,19 +101,21 @@ class ShortArrayTest : public ::testing::TestWithParam<ShortArrayCase> {};
 
 TEST_P(ShortArrayTest, IsLoggedAndGivesTheDefault) {
     const Json json = Json::parse(GetParam().document);
-    ErrorCounter errors;
+    test_support::LogCapture errors;
     if (GetParam().colour) {
         EXPECT_EQ(JsonExtensions::GetColor(json, "k"), engine::Color::White());
     } else {
         EXPECT_EQ(JsonExtensions::GetVector3(json, "k"), engine::Vector3());
     }
-    EXPECT_EQ(errors.count, 1);
+    EXPECT_EQ(errors.ErrorCount(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(DataErrors, ShortArrayTest,
-                         ::testing::Values(ShortArrayCase{R"({"k": [1]})", false},
-                                           ShortArrayCase{R"({"k": [1, 2]})", false},
-                                           ShortArrayCase{R"({"k": [1, 2, 3]})", true}));
+INSTANTIATE_TEST_SUITE_P(
+    DataErrors, ShortArrayTest,
+    ::testing::Values(ShortArrayCase{"OneNumberVector", R"({"k": [1]})", false},
+                      ShortArrayCase{"TwoNumbersVector", R"({"k": [1, 2]})", false},
+                      ShortArrayCase{"ThreeNumbersColour", R"({"k": [1, 2, 3]})", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JsonExtensionsTest, DictionariesKeepDocumentOrder) {
     const Json json = Json::parse(R"({"d": {"z": 1.5, "a": 2, "m": "x"}, "n": null})");

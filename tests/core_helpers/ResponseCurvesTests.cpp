@@ -10,6 +10,7 @@ using namespace game;
 namespace {
 
 struct CurvePoint {
+    const char* name;
     float x;
     float expected;
 };
@@ -22,10 +23,14 @@ TEST_P(MessPenaltyCurveTest, MatchesTheSamplePoints) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sigmoid, MessPenaltyCurveTest,
-                         ::testing::Values(CurvePoint{0.0f, 0.0f}, CurvePoint{0.25f, 0.10025f},
-                                           CurvePoint{0.5f, 0.5f}, CurvePoint{0.75f, 0.89975f},
-                                           CurvePoint{1.0f, 1.0f}, CurvePoint{-3.0f, 0.0f},
-                                           CurvePoint{7.0f, 1.0f}));
+                         ::testing::Values(CurvePoint{"Start", 0.0f, 0.0f},
+                                           CurvePoint{"Quarter", 0.25f, 0.10025f},
+                                           CurvePoint{"Middle", 0.5f, 0.5f},
+                                           CurvePoint{"ThreeQuarters", 0.75f, 0.89975f},
+                                           CurvePoint{"End", 1.0f, 1.0f},
+                                           CurvePoint{"BelowTheStart", -3.0f, 0.0f},
+                                           CurvePoint{"PastTheEnd", 7.0f, 1.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ResponseCurveTest, SigmoidInvertsAndLimitsItsShape) {
     ResponseCurve2VariantC curve(0.0f, 0.0f, 1.0f, 1.0f, -0.599f);

@@ -20,6 +20,7 @@ protected:
 };
 
 struct DrawCase {
+    const char* name;
     float unit;  // r = unit x Total (Total 4).
     const char* expected;
 };
@@ -37,9 +38,11 @@ TEST_P(WeightedDrawTest, TakesTheFirstEntryWhoseRunningTotalReachesR) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Weights1_0_3, WeightedDrawTest,
-                         ::testing::Values(DrawCase{0.0f, "A"}, DrawCase{0.25f, "A"},
-                                           DrawCase{0.2500001f, "C"}, DrawCase{0.5f, "C"},
-                                           DrawCase{1.0f, "C"}));
+                         ::testing::Values(DrawCase{"Zero", 0.0f, "A"},
+                                           DrawCase{"FirstTotal", 0.25f, "A"},
+                                           DrawCase{"JustPastTheFirstTotal", 0.2500001f, "C"},
+                                           DrawCase{"Half", 0.5f, "C"}, DrawCase{"One", 1.0f, "C"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WeightedRandomTest, EmptyCollectionPicksNothing) {
     EXPECT_EQ(collection.Pick(true), std::nullopt);

@@ -60,6 +60,7 @@ protected:
 };
 
 struct SpendCase {
+    const char* name;
     int earned;
     int purchased;
     int price;
@@ -96,13 +97,16 @@ TEST_P(MoneyWalletSpendTest, SpendsEarnedFirstThenPurchased) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MoneyWalletSpendTest,
-    ::testing::Values(SpendCase{1000, 0, 300, true, true, 700, 0, {700}, false},
-                      SpendCase{100, 500, 300, false, true, 0, 300, {400, 300}, false},
-                      SpendCase{300, 0, 301, true, false, 300, 0, {}, true},
-                      SpendCase{300, 0, 301, false, false, 300, 0, {}, false},
-                      SpendCase{300, 0, -5, true, false, 300, 0, {}, false},
-                      SpendCase{300, 0, 0, true, true, 300, 0, {300}, false},
-                      SpendCase{0, 300, 300, true, true, 0, 0, {0, 0}, false}));
+    ::testing::Values(
+        SpendCase{"EarnedPays", 1000, 0, 300, true, true, 700, 0, {700}, false},
+        SpendCase{
+            "EarnedFirstThenPurchased", 100, 500, 300, false, true, 0, 300, {400, 300}, false},
+        SpendCase{"TooDearShowsTheDialog", 300, 0, 301, true, false, 300, 0, {}, true},
+        SpendCase{"TooDearWithoutTheDialog", 300, 0, 301, false, false, 300, 0, {}, false},
+        SpendCase{"NegativePriceRefused", 300, 0, -5, true, false, 300, 0, {}, false},
+        SpendCase{"FreeItemPays", 300, 0, 0, true, true, 300, 0, {300}, false},
+        SpendCase{"PurchasedPaysAll", 0, 300, 300, true, true, 0, 0, {0, 0}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MoneyWalletTest, SavesOnceMoreThanSevenHundredHasMoved) {
     MoneyWallet& wallet = MoneyWallet::Instance();

@@ -1,8 +1,10 @@
 #include "core/save/SaveLoadManager.h"
 
 #include <gtest/gtest.h>
+#include <new>
 
 #include "SaveRuntimeFixture.h"
+#include "engine/Runtime.h"
 
 namespace game {
 namespace {
@@ -256,6 +258,46 @@ TEST_F(SaveLoadManagerTest, SaveGameSyncFlushesTheWallet) {
     const GameSecrets& secrets = GameSecrets::Current();
     EXPECT_EQ(Record(secrets.walletEarnedKey, secrets.walletEarnedPassword), "250");
     EXPECT_EQ(Record(secrets.walletPurchasedKey, secrets.walletPurchasedPassword), "0");
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+class PlayerRecord : public engine::Trackable, public ISaveableComponent {
+public:
+    explicit PlayerRecord(std::string text) : m_text(std::move(text)) {}
+    std::string SaveKey() const override { return "player"; }
+    std::string Serialize() override { return m_text; }
+    bool IsDirty() const override { return m_dirty; }
+    void SetDirty(bool dirty) override { m_dirty = dirty; }
+
+private:
+    std::string m_text;
+    bool m_dirty = true;
+};
+
+using SaverAddressReuseTest = testing::SaveRuntimeTest;
+
+// A component destroyed without unregistering leaves a gone entry; a new component built at the
+// same address must still be registered, and saved.
+TEST_F(SaverAddressReuseTest, SaverRegistersANewComponentAtAGoneOnesAddress) {
+    CommonComponentSaver saver;
+    alignas(PlayerRecord) unsigned char bytes[sizeof(PlayerRecord)];
+    auto* first = new (bytes) PlayerRecord("{\"run\":1}");
+    saver.Register(first);
+    first->~PlayerRecord();
+    auto* second = new (bytes) PlayerRecord("{\"run\":2}");
+    saver.Register(second);
+
+    EXPECT_FALSE(m_log.Contains("Component already exists in list"));
+    EXPECT_TRUE(saver.SaveAll(true));
+    EXPECT_EQ(Record("common_component_player").value_or("<unreadable>"), "{\"run\":2}");
+    saver.Unregister(second);
+    EXPECT_EQ(saver.Count(), 0u);
+    second->~PlayerRecord();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "engine/Log.h"
+#include "support/LogCapture.h"
 
 namespace game::testing {
 
@@ -35,46 +36,10 @@ private:
     std::filesystem::path m_path;
 };
 
-// Collects warnings and errors while alive and keeps the console quiet.
-class LogCapture {
+// Keeps warnings and errors.
+class LogCapture : public ::test_support::LogCapture {
 public:
-    LogCapture() {
-        engine::Log::SetSinkEnabled(false);
-        m_id = engine::Log::AddListener([this](const engine::LogMessage& message) {
-            if (message.severity != engine::LogSeverity::Info) {
-                std::lock_guard lock(m_mutex);
-                m_messages.push_back(message.message);
-            }
-        });
-    }
-    ~LogCapture() {
-        engine::Log::RemoveListener(m_id);
-        engine::Log::SetSinkEnabled(true);
-    }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    std::vector<std::string> Messages() const {
-        std::lock_guard lock(m_mutex);
-        return m_messages;
-    }
-    bool Contains(const std::string& part) const {
-        for (const std::string& message : Messages()) {
-            if (message.find(part) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
-    void Clear() {
-        std::lock_guard lock(m_mutex);
-        m_messages.clear();
-    }
-
-private:
-    engine::Log::ListenerId m_id = 0;
-    mutable std::mutex m_mutex;
-    std::vector<std::string> m_messages;
+    LogCapture() : ::test_support::LogCapture(engine::LogSeverity::Warning) {}
 };
 
 }  // namespace game::testing

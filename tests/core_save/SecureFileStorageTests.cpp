@@ -9,6 +9,7 @@
 #include <openssl/evp.h>
 
 #include "SaveTestSupport.h"
+#include "engine/Runtime.h"
 #include "engine/Storage.h"
 #include "engine/Workers.h"
 
@@ -257,4 +258,39 @@ TEST_F(SecureFileStorageTest, LoadAsyncServesOneRequestAtATime) {
 }
 
 }  // namespace
+}  // namespace game
+
+namespace game {
+
+// The store works on its runtime's workers; a later runtime must get a store of its own even when
+// nobody reset the old one.
+TEST(FileStoreRuntimeTest, ALaterRuntimeGetsAFreshStoreInItsOwnFolder) {
+    testing::TempFolder first;
+    testing::TempFolder second;
+    SecureFileStorage::ResetInstance();
+    {
+        engine::RuntimeOptions options;
+        options.privateFolder = first.Path().string();
+        engine::Runtime runtime(options);
+        EXPECT_TRUE(SecureFileStorage::Instance().SaveSync("record", "one", "password"));
+    }
+    engine::RuntimeOptions options;
+    options.privateFolder = second.Path().string();
+    engine::Runtime runtime(options);
+    bool written = false;
+    SecureFileStorage::Instance().SaveAsync("record", "two", "password", [&](SaveOutcome outcome) {
+        written = outcome == SaveOutcome::Written;
+    });
+    for (int frame = 0; frame < 100 && !written; ++frame) {
+        runtime.Workers().WaitIdle();
+        runtime.Step(0.1f);
+    }
+    EXPECT_TRUE(written);
+    EXPECT_EQ(SecureFileStorage::Instance().LoadSync("record", "password").value_or(""), "two");
+    EXPECT_TRUE(std::filesystem::exists(SecureFileStorage::Instance().GetFilePath("record")));
+    EXPECT_EQ(SecureFileStorage::Instance().GetFilePath("record").parent_path().parent_path(),
+              second.Path());
+    SecureFileStorage::ResetInstance();
+}
+
 }  // namespace game

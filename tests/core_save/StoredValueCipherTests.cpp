@@ -15,6 +15,7 @@ std::string Encrypt(const std::string& text, const std::string& password = kPass
 }
 
 struct SizeCase {
+    const char* name;
     std::size_t plainBytes;
     std::size_t cipherChars;
 };
@@ -30,9 +31,12 @@ TEST_P(CipherSizeTest, PadsToWholeBlocksAndRoundTrips) {
 
 // 0 bytes: nothing; 16: one block (24 characters); 17: two blocks (44 characters).
 INSTANTIATE_TEST_SUITE_P(Sizes, CipherSizeTest,
-                         ::testing::Values(SizeCase{0, 0}, SizeCase{1, 24}, SizeCase{16, 24},
-                                           SizeCase{17, 44}, SizeCase{32, 44},
-                                           SizeCase{2048, 2732}));
+                         ::testing::Values(SizeCase{"Empty", 0, 0}, SizeCase{"OneByte", 1, 24},
+                                           SizeCase{"OneBlock", 16, 24},
+                                           SizeCase{"OneBlockAndAByte", 17, 44},
+                                           SizeCase{"TwoBlocks", 32, 44},
+                                           SizeCase{"TwoKilobytes", 2048, 2732}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StoredValueCipherTest, NonAsciiTextComesBackUnchanged) {
     const std::string text = "{\"name\":\"Ærøskøbing – дом №5 家\"}";

@@ -410,3 +410,60 @@ TEST(RuntimeWorkersTest, AJobQueuedDuringAFrameCompletesInALaterFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+class DeferredDestroyTest : public ::testing::Test {
+protected:
+    DeferredDestroyTest() { Log::SetSinkEnabled(false); }
+    ~DeferredDestroyTest() override { Log::SetSinkEnabled(true); }
+};
+
+class DestroysOtherNow : public Component {
+public:
+    SceneObject* other = nullptr;
+
+protected:
+    void OnDestroy() override { GetRuntime().DestroyImmediate(other); }
+};
+
+class CountsDestroy : public Component {
+public:
+    int* destroyed = nullptr;
+
+protected:
+    void OnDestroy() override { ++*destroyed; }
+};
+
+TEST_F(DeferredDestroyTest, AnObjectFreedNowByAnotherObjectsDestroyHookIsNotTouchedAgain) {
+    Runtime runtime;
+    int destroyed = 0;
+    SceneObject* first = runtime.CreateObject("First");
+    SceneObject* second = runtime.CreateObject("Second");
+    first->AddComponent<DestroysOtherNow>()->other = second;
+    second->AddComponent<CountsDestroy>()->destroyed = &destroyed;
+    runtime.Destroy(first);
+    runtime.Destroy(second);
+    runtime.Step(0.1f);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(runtime.FindObject("Second", true), nullptr);
+}
+
+TEST_F(DeferredDestroyTest, AComponentFreedNowByAnotherComponentsDestroyHookIsNotTouchedAgain) {
+    Runtime runtime;
+    int destroyed = 0;
+    SceneObject* first = runtime.CreateObject("First");
+    SceneObject* second = runtime.CreateObject("Second");
+    auto* killer = first->AddComponent<DestroysOtherNow>();
+    killer->other = second;
+    auto* victim = second->AddComponent<CountsDestroy>();
+    victim->destroyed = &destroyed;
+    runtime.Destroy(killer);
+    runtime.Destroy(victim);
+    runtime.Step(0.1f);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(runtime.FindObject("Second", true), nullptr);
+    EXPECT_EQ(first->ComponentCount(), 0u);
+}
+
+}  // namespace

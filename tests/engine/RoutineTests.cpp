@@ -173,3 +173,37 @@ TEST_F(RoutineTest, StopByIdAndInactiveStartIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+Routine IdleForAWhile() {
+    co_await WaitSeconds{100.0f};
+}
+
+// Starts many routines when the frame holding it is destroyed, enough to regrow the scheduler's
+// list.
+struct StartsRoutinesWhenGone {
+    Component* host;
+    ~StartsRoutinesWhenGone() {
+        for (int i = 0; i < 64; ++i) {
+            host->StartRoutine(IdleForAWhile());
+        }
+    }
+};
+
+Routine HoldsGuard(Component* host) {
+    StartsRoutinesWhenGone guard{host};
+    co_await WaitSeconds{100.0f};
+}
+
+TEST(RoutineStopTest, StoppingByIdSurvivesAFrameThatStartsRoutinesAsItIsDestroyed) {
+    Runtime runtime;
+    Host* host = runtime.CreateObject("Host")->AddComponent<Host>();
+    const RoutineId id = host->StartRoutine(HoldsGuard(host));
+    ASSERT_NE(id, 0u);
+    host->StartRoutine(IdleForAWhile());  // A later entry the stop walk still has to pass.
+    host->StopRoutine(id);
+    EXPECT_EQ(runtime.Routines().ActiveCount(), 65u);
+}
+
+}  // namespace

@@ -172,3 +172,22 @@ TEST_F(SceneTest, ObjectsMadeByDestroyHooksDuringASingleLoadJoinTheNewScene) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BlueprintTest, ReplacingABlueprintsTextIsSeenByTheNextInstantiate) {
+    Log::SetSinkEnabled(false);
+    Runtime runtime;
+    Resources& resources = runtime.GetResources();
+    resources.AddText("resources/props/crate.json", R"({"name": "Old"})");
+    SceneObject* first = resources.Instantiate(runtime, "props/crate", nullptr);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Name(), "Old");
+    resources.AddText("resources/props/crate.json", R"({"name": "New"})");
+    SceneObject* second = resources.Instantiate(runtime, "props/crate", nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->Name(), "New");
+    Log::SetSinkEnabled(true);
+}
+
+}  // namespace

@@ -12,32 +12,18 @@
 #include <gtest/gtest.h>
 
 #include "engine/Log.h"
+#include "support/LogCapture.h"
 
 namespace engine {
 namespace {
 
-// Records error messages and keeps the console quiet.
+// Records what is logged, also on worker threads, and keeps the console quiet.
 class WorkersTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Log::SetSinkEnabled(false);
-        m_listener = Log::AddListener([this](const LogMessage& message) {
-            if (message.severity == LogSeverity::Error) {
-                m_errors.push_back(message.message);
-            }
-        });
-    }
-    void TearDown() override {
-        Log::RemoveListener(m_listener);
-        Log::SetSinkEnabled(true);
-    }
-
-    // Errors are logged on worker threads; read them only after WaitIdle.
-    const std::vector<std::string>& Errors() const { return m_errors; }
+    std::vector<std::string> Errors() const { return m_log.ErrorMessages(); }
 
 private:
-    Log::ListenerId m_listener = 0;
-    std::vector<std::string> m_errors;
+    test_support::LogCapture m_log;
 };
 
 // Work that holds its worker thread until released.

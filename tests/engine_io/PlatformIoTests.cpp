@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/Rendering.h"
 #include "engine/Resources.h"
+#include "engine/Runtime.h"
 
 using namespace engine;
 
@@ -205,6 +206,18 @@ TEST(MeshTest, BoundsAndTriangleChecks) {
     EXPECT_TRUE(mesh.TrianglesValid());
     mesh.triangles = {0, 1, 3};
     EXPECT_FALSE(mesh.TrianglesValid());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InputTest, AScriptEventWithFieldsOfTheWrongKindIsSkippedNotThrown) {
+    ASSERT_TRUE(input.PlayScript(
+        R"([{"frame": 0, "type": "touch", "phase": 7, "finger": "one"},
+            {"frame": 0, "type": "key", "key": "Space", "down": true}])"));
+    EXPECT_NO_THROW(runtime.Step(0.1f));
+    EXPECT_TRUE(input.GetKey("Space"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "UiFixture.h"
 #include "engine/ui/Grid.h"
@@ -131,6 +132,24 @@ TEST_F(ScrollTest, CenteringAViewScaledToNothingLeavesItsPoseFinite) {
     const Vector3 position = view->GetTransform().LocalPosition();
     EXPECT_TRUE(std::isfinite(position.x) && std::isfinite(position.y));
     EXPECT_TRUE(std::isfinite(panel->ClipOffset().x) && std::isfinite(panel->ClipOffset().y));
+}
+
+}  // namespace
+
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+using ScrollBarNumbersTest = UiFixture;
+
+TEST_F(ScrollBarNumbersTest, ANaNValueIsRefusedAndRaisesNoChange) {
+    auto* bar = Make("Bar", nullptr)->AddComponent<ui::ScrollBar>();
+    bar->SetValue(0.25f);
+    int changes = 0;
+    bar->OnChange.Add([&] { ++changes; });
+    bar->SetValue(kNaN);
+    EXPECT_FLOAT_EQ(bar->Value(), 0.25f);
+    EXPECT_EQ(changes, 0);
 }
 
 }  // namespace

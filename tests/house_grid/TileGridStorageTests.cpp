@@ -10,6 +10,7 @@
 #include "engine/Scene.h"
 #include "engine/physics/Physics.h"
 #include "house/grid/TileSurfaceBaker.h"
+#include "support/LogCapture.h"
 
 using engine::Json;
 using engine::Vector3;
@@ -20,21 +21,6 @@ using game::TileSurfaceBaker;
 namespace {
 
 constexpr int kAllButProbe = -5;
-
-class ErrorCount {
-public:
-    ErrorCount()
-        : m_id(engine::Log::AddListener([this](const engine::LogMessage& message) {
-              if (message.severity == engine::LogSeverity::Error) {
-                  messages.push_back(message.message);
-              }
-          })) {}
-    ~ErrorCount() { engine::Log::RemoveListener(m_id); }
-    std::vector<std::string> messages;
-
-private:
-    engine::Log::ListenerId m_id;
-};
 
 void ExpectSameVector(const Vector3& actual, const Vector3& expected, const std::string& what) {
     EXPECT_EQ(actual.x, expected.x) << what;
@@ -97,12 +83,12 @@ TEST_F(GridStorageTest, BakedGridIsRestoredFromTheSceneCellForCell) {
     ASSERT_FALSE(baked.GetCell(10, 5).Blocked);
 
     engine::Runtime restoredRuntime;
-    ErrorCount errors;
+    test_support::LogCapture errors;
     TileSurfaceBaker* restored = LoadScene(restoredRuntime, fields);
     ASSERT_NE(restored, nullptr);
     ASSERT_TRUE(restored->HasGrid());
     const TileGrid& grid = *restored->GetGrid();
-    EXPECT_TRUE(errors.messages.empty());
+    EXPECT_TRUE(errors.ErrorMessages().empty());
 
     EXPECT_EQ(grid.Rows(), baked.Rows());
     EXPECT_EQ(grid.Cols(), baked.Cols());
@@ -150,19 +136,19 @@ TEST_F(GridStorageTest, DamagedStoredGridIsRefusedAndBakedAgainOnUse) {
         Json damaged = fields;
         c.damage(damaged["_serializableNode"]);
         engine::Runtime restoredRuntime;
-        ErrorCount errors;
+        test_support::LogCapture errors;
         TileSurfaceBaker* restored = LoadScene(restoredRuntime, damaged);
         ASSERT_NE(restored, nullptr) << c.name;
         EXPECT_FALSE(restored->HasGrid()) << c.name;
-        ASSERT_EQ(errors.messages.size(), 1u) << c.name;
-        EXPECT_EQ(errors.messages[0].rfind("Stored grid of Floor refused: ", 0), 0u) << c.name;
-        errors.messages.clear();
+        ASSERT_EQ(errors.ErrorMessages().size(), 1u) << c.name;
+        EXPECT_EQ(errors.ErrorMessages()[0].rfind("Stored grid of Floor refused: ", 0), 0u) << c.name;
+        errors.Clear();
         // With no colliders in this scene the run-time bake finds no surface.
         TileGrid* grid = restored->Check(kAllButProbe);
         ASSERT_NE(grid, nullptr) << c.name;
         EXPECT_EQ(grid->Rows(), 12) << c.name;
         EXPECT_EQ(grid->Area(), 0.0f) << c.name;
-        EXPECT_EQ(errors.messages, std::vector<std::string>{"Not prebaked grid found on Floor"})
+        EXPECT_EQ(errors.ErrorMessages(), std::vector<std::string>{"Not prebaked grid found on Floor"})
             << c.name;
     }
 }
@@ -171,12 +157,12 @@ TEST_F(GridStorageTest, SceneWithoutAStoredGridHasNone) {
     Json unbaked = fields;
     unbaked.erase("_serializableNode");
     engine::Runtime restoredRuntime;
-    ErrorCount errors;
+    test_support::LogCapture errors;
     TileSurfaceBaker* restored = LoadScene(restoredRuntime, unbaked);
     ASSERT_NE(restored, nullptr);
     EXPECT_FALSE(restored->HasGrid());
     EXPECT_FALSE(restored->SerializableNode().has_value());
-    EXPECT_TRUE(errors.messages.empty());
+    EXPECT_TRUE(errors.ErrorMessages().empty());
     EXPECT_FALSE(restored->WriteFields().contains("_serializableNode"));
 }
 

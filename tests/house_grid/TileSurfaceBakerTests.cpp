@@ -12,6 +12,7 @@
 #include "engine/Scene.h"
 #include "engine/physics/Physics.h"
 #include "house/grid/TileSurfaceBaker.h"
+#include "support/LogCapture.h"
 
 using engine::Bounds;
 using engine::Vector3;
@@ -24,30 +25,6 @@ namespace {
 
 constexpr int kAllButProbe = -5;  // Every layer but 2.
 constexpr float kStep = 0.25f;
-
-// Collects error messages while it lives.
-class ErrorLog {
-public:
-    ErrorLog()
-        : m_id(engine::Log::AddListener([this](const engine::LogMessage& message) {
-              if (message.severity == engine::LogSeverity::Error) {
-                  messages.push_back(message.message);
-              }
-          })) {}
-    ~ErrorLog() { engine::Log::RemoveListener(m_id); }
-    bool Has(const std::string& text) const {
-        for (const auto& message : messages) {
-            if (message.find(text) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
-    std::vector<std::string> messages;
-
-private:
-    engine::Log::ListenerId m_id;
-};
 
 // A 4 x 4 m room, 2.5 m high, centred on the origin: floor top at y = 0, ceiling underside at
 // y = 2.5, wall faces at x = +-2 and z = +-2. Each part reaches 0.1 m past the room's corners so
@@ -369,10 +346,10 @@ TEST_F(GridRoomTest, UnusableSizesBakeNoGrid) {
         TileSurfaceBaker* baker =
             AddBaker(*floor, TileRaycastDirection::Down, Bounds({0, 0, 0}, c.size), 1.0f);
         baker->SetStep(c.step);
-        ErrorLog errors;
+        test_support::LogCapture errors;
         EXPECT_EQ(baker->Check(kAllButProbe), nullptr) << c.name;
         EXPECT_FALSE(baker->HasGrid()) << c.name;
-        EXPECT_EQ(errors.messages.size(), 2u) << c.name;  // No stored grid, and why none is made.
+        EXPECT_EQ(errors.ErrorMessages().size(), 2u) << c.name;  // No stored grid, and why none is made.
         EXPECT_EQ(floor->Layer(), 9) << c.name;
         runtime.Destroy(baker);
     }
@@ -393,15 +370,15 @@ TEST_F(GridRoomTest, MissingGridIsBakedOnFirstUseWithAnError) {
         TileSurfaceBaker* baker =
             AddBaker(*c.surface, c.direction,
                      Bounds(c.surface->GetTransform().Position(), {4, 0.2f, 4}), 0.5f);
-        ErrorLog errors;
+        test_support::LogCapture errors;
         TileGrid* grid = c.check ? baker->Check(kAllButProbe) : baker->GetGrid();
         ASSERT_NE(grid, nullptr) << c.message;
         EXPECT_EQ(ValidCount(*grid), 256) << c.message;
-        EXPECT_EQ(errors.messages, std::vector<std::string>{c.message});
-        errors.messages.clear();
+        EXPECT_EQ(errors.ErrorMessages(), std::vector<std::string>{c.message});
+        errors.Clear();
         EXPECT_EQ(baker->GetGrid(), grid);
         EXPECT_EQ(baker->Check(kAllButProbe), grid);
-        EXPECT_TRUE(errors.messages.empty()) << c.message;
+        EXPECT_TRUE(errors.ErrorMessages().empty()) << c.message;
     }
 }
 

@@ -40,7 +40,7 @@ protected:
         return Vector2(layout.GetTransform().GetChild(index)->LocalPosition());
     }
 
-    widgets_test::LogRecorder log;
+    test_support::LogCapture log;
     engine::Runtime runtime;
 };
 

@@ -13,6 +13,7 @@
 
 using engine::SceneObject;
 using engine::Transform;
+using engine::Vector2;
 using game::EndlessScrollListWrapper;
 
 namespace {
@@ -77,7 +78,7 @@ protected:
         return items;
     }
 
-    game::widgets_test::LogRecorder log;
+    test_support::LogCapture log;
     engine::Runtime runtime;
     SceneObject* view = nullptr;
     engine::ui::Panel* panel = nullptr;
@@ -193,6 +194,33 @@ TEST_F(ScrollListFixture, TheBoundsSpanTheContent) {
     EXPECT_FLOAT_EQ(list->BottomBound()->GetTransform().LocalPosition().y, -1000.0f);
     EXPECT_EQ(list->TopBound()->Layer(), 5);
     EXPECT_EQ(list->TopBound()->GetComponent<engine::ui::Widget>()->Width(), 300);
+}
+
+}  // namespace
+
+namespace {
+
+// A list set up while its object is inactive never wakes, so its destroy hook never runs; the
+// panel it follows must not call into it once it is freed.
+TEST(EndlessScrollListLifetime, APanelOutlivingAListThatNeverWokeDoesNotCallIntoIt) {
+    test_support::LogCapture log;
+    engine::Runtime runtime;
+    SceneObject* view = runtime.CreateObject("Scroll");
+    auto* panel = view->AddComponent<engine::ui::Panel>();
+    panel->SetClipping(true);
+    panel->SetBaseClipRegion(engine::Vector4(0.0f, 0.0f, 300.0f, 300.0f));
+    view->AddComponent<engine::ui::ScrollView>();
+    SceneObject* listObject = runtime.CreateObject("List", &view->GetTransform());
+    listObject->SetActive(false);
+    auto* list = listObject->AddComponent<EndlessScrollListWrapper>();
+    list->SetLayout(1, 100.0f, 100.0f);
+    ASSERT_TRUE(list->Init());
+
+    runtime.Destroy(listObject);
+    runtime.Step(0.02f);
+    // Under the address sanitizer a call into the freed list fails here.
+    panel->SetClipOffset(Vector2(0.0f, 50.0f));
+    SUCCEED();
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ protected:
             .x;
     }
 
-    widgets_test::LogRecorder log;
+    test_support::LogCapture log;
     engine::ui::UiDriver driver{runtime, *camera};
     UiSlideScreenView* screen = nullptr;
     FivePages adapter;

@@ -65,7 +65,7 @@ protected:
         return lit;
     }
 
-    widgets_test::LogRecorder log;
+    test_support::LogCapture log;
     engine::Runtime runtime;
     FakeRecyclingList* list = nullptr;
     UiSlidePageSelector* selector = nullptr;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "core/data/PointsStat.h"
 #include "core/util/Splines.h"
@@ -49,7 +50,7 @@ protected:
 
     Vector3 Position() const { return mover->GetTransform().Position(); }
 
-    game::widgets_test::LogRecorder log;
+    test_support::LogCapture log;
     engine::Runtime runtime;
     SceneObject* root = nullptr;
     SceneObject* mover = nullptr;
@@ -151,7 +152,7 @@ protected:
         spline->AddPoint({2, 0, 0}, Quaternion(), 2.0f, {0, 1});
     }
 
-    game::widgets_test::LogRecorder log;
+    test_support::LogCapture log;
     engine::Runtime runtime;
     SceneObject* mover = nullptr;
     SplineInterpolator* spline = nullptr;
@@ -263,6 +264,61 @@ TEST(PointsStat, AddIsCappedByMaxPointsOrAHundred) {
         value.Add(c.add);
         EXPECT_FLOAT_EQ(value.Value, c.expected) << c.maxPoints;
     }
+}
+
+}  // namespace
+
+namespace {
+
+class SplineEndCallbackTest : public ::testing::Test {
+protected:
+    SplineEndCallbackTest() {
+        mover = runtime.CreateObject("Mover");
+        spline = mover->AddComponent<SplineInterpolator>();
+        spline->AddPoint({0, 0, 0}, Quaternion::Identity(), 0.0f, {0.0f, 1.0f});
+        spline->AddPoint({10, 0, 0}, Quaternion::Identity(), 1.0f, {0.0f, 1.0f});
+    }
+
+    test_support::LogCapture log;
+    engine::Runtime runtime;
+    SceneObject* mover = nullptr;
+    SplineInterpolator* spline = nullptr;
+};
+
+TEST_F(SplineEndCallbackTest, AnEndCallbackThatResetsThePathLeavesTheMoverAtTheEnd) {
+    ASSERT_TRUE(
+        spline->StartInterpolation([this] { spline->Reset(); }, false, SplineWrapMode::ONCE));
+    runtime.Step(0.5f);
+    runtime.Step(1.0f);
+    EXPECT_EQ(spline->State(), SplineInterpolator::kStateReset);
+    const Vector3 position = mover->GetTransform().Position();
+    EXPECT_FLOAT_EQ(position.x, 10.0f);
+    EXPECT_FLOAT_EQ(position.y, 0.0f);
+    EXPECT_FLOAT_EQ(position.z, 0.0f);
+}
+
+TEST_F(SplineEndCallbackTest, AnEndCallbackMayStartTheNextPathWithANewCallback) {
+    auto ends = std::make_shared<int>(0);
+    auto secondEnds = std::make_shared<int>(0);
+    ASSERT_TRUE(spline->StartInterpolation(
+        [this, ends, secondEnds] {
+            spline->Reset();
+            spline->AddPoint({10, 0, 0}, Quaternion::Identity(), 0.0f, {0.0f, 1.0f});
+            spline->AddPoint({10, 0, 10}, Quaternion::Identity(), 1.0f, {0.0f, 1.0f});
+            spline->StartInterpolation([secondEnds] { ++*secondEnds; }, false,
+                                       SplineWrapMode::ONCE);
+            // The callback's own captures must still be there after it replaced itself.
+            ++*ends;
+        },
+        false, SplineWrapMode::ONCE));
+    runtime.Step(1.5f);
+    EXPECT_EQ(*ends, 1);
+    EXPECT_EQ(spline->State(), SplineInterpolator::kStateOnce);
+    runtime.Step(1.5f);
+    EXPECT_EQ(*secondEnds, 1);
+    const Vector3 position = mover->GetTransform().Position();
+    EXPECT_FLOAT_EQ(position.x, 10.0f);
+    EXPECT_FLOAT_EQ(position.z, 10.0f);
 }
 
 }  // namespace

@@ -12,42 +12,6 @@
 
 namespace game::widgets_test {
 
-// Records every log message while alive and keeps the console quiet.
-class LogRecorder {
-public:
-    LogRecorder() {
-        engine::Log::SetSinkEnabled(false);
-        m_id = engine::Log::AddListener(
-            [this](const engine::LogMessage& message) { m_messages.push_back(message); });
-    }
-    ~LogRecorder() {
-        engine::Log::RemoveListener(m_id);
-        engine::Log::SetSinkEnabled(true);
-    }
-    LogRecorder(const LogRecorder&) = delete;
-    LogRecorder& operator=(const LogRecorder&) = delete;
-
-    int Count(engine::LogSeverity severity, const std::string& text) const {
-        return static_cast<int>(
-            std::count_if(m_messages.begin(), m_messages.end(), [&](const auto& message) {
-                return message.severity == severity && message.message == text;
-            }));
-    }
-    int Errors(const std::string& text) const { return Count(engine::LogSeverity::Error, text); }
-    int Warnings(const std::string& text) const {
-        return Count(engine::LogSeverity::Warning, text);
-    }
-    int ErrorCount() const {
-        return static_cast<int>(std::count_if(
-            m_messages.begin(), m_messages.end(),
-            [](const auto& message) { return message.severity == engine::LogSeverity::Error; }));
-    }
-
-private:
-    engine::Log::ListenerId m_id = 0;
-    std::vector<engine::LogMessage> m_messages;
-};
-
 }  // namespace game::widgets_test
 
 #include "core/data/AssetManager.h"
@@ -57,6 +21,7 @@ private:
 #include "engine/ui/Register.h"
 #include "ui/RegisterUiViews.h"
 #include "ui/WidgetComponents.h"
+#include "support/LogCapture.h"
 
 namespace game::widgets_test {
 

@@ -121,11 +121,11 @@ TEST_F(BehaviourTest, ActionAfterResultTellsTheActionOnlyOnceTheChildFinishes) {
 }
 
 TEST_F(BehaviourTest, ADecoratorWithoutAChildFailsWithAnError) {
-    ErrorLog log;
+    test_support::LogCapture log;
     InverterNode node("lonely", nullptr);
     EXPECT_EQ(node.Tick(0.1f), S::Failure);
     node.Reset();
-    EXPECT_EQ(log.Errors(), std::vector<std::string>{"Behaviour node lonely has no child"});
+    EXPECT_EQ(log.ErrorMessages(), std::vector<std::string>{"Behaviour node lonely has no child"});
 }
 
 // --- Leaves ----------------------------------------------------------------------------------

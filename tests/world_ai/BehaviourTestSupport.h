@@ -10,38 +10,9 @@
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "world/ai/behaviour/BehaviourNodes.h"
+#include "support/LogCapture.h"
 
 namespace game::ai_test {
-
-// Records every error logged while it lives and keeps the console quiet.
-class ErrorLog {
-public:
-    ErrorLog() {
-        engine::Log::SetSinkEnabled(false);
-        m_id = engine::Log::AddListener([this](const engine::LogMessage& message) {
-            if (message.severity == engine::LogSeverity::Error) {
-                const std::lock_guard lock(m_mutex);
-                m_errors.push_back(message.message);
-            }
-        });
-    }
-    ~ErrorLog() {
-        engine::Log::RemoveListener(m_id);
-        engine::Log::SetSinkEnabled(true);
-    }
-    ErrorLog(const ErrorLog&) = delete;
-    ErrorLog& operator=(const ErrorLog&) = delete;
-
-    std::vector<std::string> Errors() const {
-        const std::lock_guard lock(m_mutex);
-        return m_errors;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::vector<std::string> m_errors;
-    engine::Log::ListenerId m_id = 0;
-};
 
 // A leaf whose next result the test sets; it counts its ticks and resets.
 class ScriptedLeaf final : public BehaviourNodeBase<IBehaviourNode> {

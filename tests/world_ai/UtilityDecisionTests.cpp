@@ -264,13 +264,13 @@ TEST_F(UtilityTest, AnOptionInCooldownScoresZeroOnlyWithoutChildren) {
 }
 
 TEST_F(UtilityTest, AnOptionWithoutAnActionIsLoggedAndScoresZero) {
-    ErrorLog log;
+    test_support::LogCapture log;
     UtilityOption<Context> option("idle", 1.0f);
     EXPECT_FALSE(option.SetAction(nullptr));
     option.AddConsideration(Fixed("score", 0.8f));
     option.Consider(context);
     EXPECT_FLOAT_EQ(option.ConsiderationUtilityScore().Combined(), 0.0f);
-    EXPECT_EQ(log.Errors(), std::vector<std::string>{"Utility option idle has no action"});
+    EXPECT_EQ(log.ErrorMessages(), std::vector<std::string>{"Utility option idle has no action"});
 }
 
 // --- Utility selector node -------------------------------------------------------------------
@@ -329,14 +329,14 @@ TEST_F(UtilityTest, ASelectorNodeWithNothingPickedFailsAndReportsNothing) {
 }
 
 TEST_F(UtilityTest, APartWithoutANodeOrAConsiderationIsLoggedAndNeverPicked) {
-    ErrorLog log;
+    test_support::LogCapture log;
     auto leaf = Leaf("leaf");
     UtilityBehaviourSelectorNode<Context> node(
         "mood", context, std::make_shared<MaxUtilitySelector>(),
         {Part(nullptr, Fixed("orphan", 1.0f)), Part(leaf, nullptr)});
     EXPECT_EQ(node.Tick(0.1f), S::Failure);
     EXPECT_EQ(leaf->ticks, 0);
-    EXPECT_EQ(log.Errors(), (std::vector<std::string>{
+    EXPECT_EQ(log.ErrorMessages(), (std::vector<std::string>{
                                 "Utility selector mood has a part without a node",
                                 "Utility selector mood has a part without a consideration"}));
 }
