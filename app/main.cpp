@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdint>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,14 +13,18 @@
 #include <utility>
 #include <vector>
 
+#include "core/data/DataManager.h"
 #include "core/flow/Boot.h"
+#include "core/flow/GameManager.h"
 #include "core/save/GameSecrets.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/Storage.h"
+#include "engine/desktop/Desktop.h"
 #include "screens/GameComposition.h"
+#include "ui/DisplayManager.h"
 
 namespace {
 
@@ -32,18 +37,21 @@ void RequestStop(int) {
 }
 
 struct Options {
-    bool headless = true;
+    bool headless = false;
     std::optional<std::uint64_t> frames;
+    std::string screenshot;
     std::string dataDir;
     std::optional<std::uint32_t> seed;
     std::vector<std::pair<std::string, std::string>> secrets;
 };
 
 void PrintUsage(std::ostream& out) {
-    out << "usage: renovation [--headless] [--frames N] [--data-dir DIR] [--seed N]\n"
-           "                  [--secret NAME=VALUE]...\n"
-           "  --headless      run without a window (the default: no window backend yet)\n"
+    out << "usage: renovation [--headless] [--frames N] [--screenshot FILE] [--data-dir DIR]\n"
+           "                  [--seed N] [--secret NAME=VALUE]...\n"
+           "  --headless      run without a window (also when no display is there)\n"
            "  --frames N      stop after N frames of 1/60 s, ending the game as a quit does\n"
+           "  --screenshot FILE\n"
+           "                  write the last frame of the window as a PNG when the game stops\n"
            "  --data-dir DIR  keep saves and settings in DIR instead of the user data folder\n"
            "  --seed N        seed the random source for a repeatable run\n"
            "  --secret NAME=VALUE\n"
@@ -82,6 +90,12 @@ std::optional<Options> ParseOptions(int argc, char** argv, bool& helpShown) {
                 std::cerr << "renovation: --frames needs a whole number\n";
                 return std::nullopt;
             }
+        } else if (arg == "--screenshot" && hasValue) {
+            options.screenshot = argv[++i];
+            if (options.screenshot.empty()) {
+                std::cerr << "renovation: --screenshot needs a file\n";
+                return std::nullopt;
+            }
         } else if (arg == "--data-dir" && hasValue) {
             options.dataDir = argv[++i];
             if (options.dataDir.empty()) {
@@ -108,7 +122,32 @@ std::optional<Options> ParseOptions(int argc, char** argv, bool& helpShown) {
             return std::nullopt;
         }
     }
+    if (options.headless && !options.screenshot.empty()) {
+        std::cerr << "renovation: --screenshot needs the window, not --headless\n";
+        return std::nullopt;
+    }
     return options;
+}
+
+// Keeps the window's input and rendering settings on the game's current ones: the game builds
+// its services over the first frames and may rebuild them.
+void ConnectWindow(engine::desktop::DesktopWindow& window, engine::Input*& input,
+                   const engine::Graphics*& graphics) {
+    game::GameManager* manager = game::GameManager::Instance();
+    engine::Input* currentInput = manager != nullptr ? manager->EngineInput() : nullptr;
+    game::ResourcesManager* resources = manager != nullptr && manager->DataManager() != nullptr
+                                            ? manager->DataManager()->ResourcesManager()
+                                            : nullptr;
+    const engine::Graphics* currentGraphics =
+        resources != nullptr ? &resources->Graphics() : nullptr;
+    if (currentInput != input) {
+        input = currentInput;
+        window.SetInput(input);
+    }
+    if (currentGraphics != graphics) {
+        graphics = currentGraphics;
+        window.SetGraphics(graphics);
+    }
 }
 
 }  // namespace
@@ -149,21 +188,69 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // A counted run goes as fast as it can; an open-ended one keeps to real time.
+    const bool paced = !options->frames;
+    std::unique_ptr<engine::desktop::DesktopWindow> window;
+    if (!options->headless) {
+        engine::desktop::WindowOptions windowOptions;
+        windowOptions.vsync = paced;
+        window = engine::desktop::DesktopWindow::Open(runtime, windowOptions);
+        if (!window) {
+            if (!options->screenshot.empty()) {
+                engine::Log::Error("No window for the screenshot");
+                game::QuitGame(runtime);
+                return 1;
+            }
+            engine::Log::Info("No window: running headless");
+        } else {
+            window->SetResizeListener([](int, int) {
+                if (game::DisplayManager* display = game::DisplayManager::Instance()) {
+                    if (game::UiScreenManager* screens = display->ScreenManager()) {
+                        screens->ApplyUiRootHeight();
+                    }
+                }
+            });
+        }
+    }
+    engine::Input* windowInput = nullptr;
+    const engine::Graphics* windowGraphics = nullptr;
+
     std::uint64_t frame = 0;
     engine::Log::Info(options->frames ? "Running " + std::to_string(*options->frames) + " frames"
                                       : std::string("Running until stopped"));
-    // A counted run goes as fast as it can; an open-ended one keeps to real time.
-    const bool paced = !options->frames;
     auto nextFrame = std::chrono::steady_clock::now();
     while (!g_stopRequested && (!options->frames || frame < *options->frames)) {
+        if (window) {
+            ConnectWindow(*window, windowInput, windowGraphics);
+            if (!window->PumpEvents()) {
+                break;
+            }
+        }
         runtime.Step(kFrameStep);
         ++frame;
+        if (window) {
+            window->Render();
+        }
         if (paced) {
+            // The 60 Hz timer, also when vsync already waited.
             nextFrame += std::chrono::microseconds(16667);
+            const auto now = std::chrono::steady_clock::now();
+            if (nextFrame < now - std::chrono::milliseconds(100)) {
+                nextFrame = now;
+            }
             std::this_thread::sleep_until(nextFrame);
         }
     }
     engine::Log::Info("Stopped after " + std::to_string(frame) + " frames");
+    int status = 0;
+    if (window && !options->screenshot.empty()) {
+        if (engine::desktop::WritePng(window->Capture(), options->screenshot)) {
+            engine::Log::Info("Screenshot written: " + options->screenshot);
+        } else {
+            status = 1;
+        }
+    }
     game::QuitGame(runtime);
-    return 0;
+    window.reset();
+    return status;
 }

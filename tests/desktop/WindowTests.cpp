@@ -1,0 +1,216 @@
+#include <fstream>
+#include <sstream>
+
+#include "desktop/DesktopFixture.h"
+#include "engine/Input.h"
+#include "engine/Json.h"
+#include "engine/ui/Events.h"
+#include "engine/ui/Widget.h"
+
+using engine::Color;
+using engine::Color32;
+using engine::Vector3;
+
+namespace {
+
+bool Bluish(Color32 p) {
+    return p.b > 60 && p.b > 2 * p.r && p.b > 2 * p.g;
+}
+
+bool Reddish(Color32 p) {
+    return p.r > 60 && p.r > 2 * p.g && p.r > 2 * p.b;
+}
+
+// A room corner seen from 7 m: a grey floor, a blue-painted wall ahead and a label in the sky.
+class TestRoom : public DesktopFixture {
+protected:
+    void SetUp() override {
+        DesktopFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        engine::SceneObject* cameraObject = runtime.CreateObject("Camera");
+        cameraObject->GetTransform().SetPosition({0.0f, 1.5f, -4.0f});
+        cameraObject->AddComponent<engine::Camera>();
+        engine::SceneObject* sun = runtime.CreateObject("Sun");
+        sun->GetTransform().SetRotation(engine::Quaternion::Euler(50.0f, 0.0f, 0.0f));
+        auto* light = sun->AddComponent<engine::Light>();
+        light->type = engine::LightType::Directional;
+
+        AddQuad("Floor", {-5, 0, -5}, {-5, 0, 3}, {5, 0, 3}, {5, 0, -5}, Color(0.6f, 0.6f, 0.6f));
+        wall =
+            AddQuad("Wall", {-5, 0, 3}, {-5, 3, 3}, {5, 3, 3}, {5, 0, 3}, Color(0.1f, 0.2f, 0.9f));
+        // 400 units up: 267 pixels above the centre, in the sky.
+        AddLabel(*AddUiRoot(), "Renovation", {0.0f, 400.0f}, 800, 100);
+    }
+
+    engine::MeshRenderer* wall = nullptr;
+};
+
+TEST_F(TestRoom, ShowsFloorPaintedWallAndLabel) {
+    const engine::desktop::Image image = Frame();
+    ASSERT_EQ(image.width, 1280);
+    ASSERT_EQ(image.height, 720);
+
+    const Color32 sky = image.At(40, 30);
+    const Color32 wallCentre = image.At(640, 360);
+    const Color32 floor = image.At(640, 700);
+    EXPECT_TRUE(Bluish(wallCentre))
+        << int(wallCentre.r) << "," << int(wallCentre.g) << "," << int(wallCentre.b);
+    // The wall ends at 5 m either side: at 7 m that is 1.24 of the half-width of 7.2 m.
+    EXPECT_FALSE(Bluish(image.At(20, 360)));
+    // Its top edge at 3 m: viewport 0.69, 223 pixels from the top.
+    EXPECT_TRUE(Bluish(image.At(640, 235)));
+    EXPECT_FALSE(Bluish(image.At(640, 210)));
+    // The floor is lit grey, unlike the sky and the wall.
+    EXPECT_NEAR(floor.r, floor.b, 8);
+    EXPECT_GT(floor.r, 40);
+    EXPECT_GT(PixelsUnlike(image, 630, 690, 650, 710, sky), 300);
+
+    // The label's pixels stand out from the sky behind it, and nowhere else.
+    EXPECT_GT(PixelsUnlike(image, 373, 60, 907, 127, sky), 400);
+    EXPECT_EQ(PixelsUnlike(image, 40, 60, 300, 127, sky), 0);
+    EXPECT_EQ(window->Stats().missingGlyphs, 0);
+    EXPECT_EQ(window->Stats().meshDraws, 2);
+}
+
+TEST_F(TestRoom, RepaintShowsInTheNextFrame) {
+    const engine::desktop::Image first = Frame();
+    ASSERT_TRUE(Bluish(first.At(640, 360)));
+    wall->SharedMaterial()->SetMainColor(Color(0.9f, 0.1f, 0.1f));
+    EXPECT_TRUE(Reddish(Frame().At(640, 360)));
+    // A hidden wall shows what is behind it: the sky.
+    wall->Object().SetActive(false);
+    EXPECT_EQ(Frame().At(640, 360), first.At(40, 30));
+}
+
+TEST_F(TestRoom, ScreenshotFileHoldsTheFrame) {
+    const engine::desktop::Image image = Frame();
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("renovation_shot_" + std::to_string(::getpid()) + ".png");
+    ASSERT_TRUE(engine::desktop::WritePng(image, path));
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::filesystem::remove(path);
+    ASSERT_GT(bytes.size(), image.rgba.size());
+    EXPECT_EQ(bytes.substr(1, 3), "PNG");
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+constexpr const char* kLanguages[] = {
+    "English", "French",     "German",  "Indonesian", "Italian", "Japanese", "Korean",
+    "Polish",  "Portuguese", "Russian", "Spanish",    "Thai",    "Turkish",
+};
+
+// The loader's caption in every display language draws glyphs from the installed fonts.
+TEST_F(DesktopFixture, LoaderTextOfEveryLanguageDraws) {
+    engine::SceneObject* root = AddUiRoot();
+    engine::ui::Label* label = AddLabel(*root, "", {0.0f, 0.0f}, 1200, 200);
+    const Color32 background = Frame().At(640, 360);
+    for (const char* language : kLanguages) {
+        SCOPED_TRACE(language);
+        const engine::Json table = engine::Json::parse(
+            ReadFile(std::string(RENOVATION_DATA_DIR) + "/localization/" + language + ".json"),
+            nullptr, false);
+        ASSERT_TRUE(table.is_object());
+        const std::string text = table.value("ui-loading", "");
+        ASSERT_FALSE(text.empty());
+        label->SetText(text);
+        const engine::desktop::Image image = Frame();
+        EXPECT_GT(window->Stats().glyphs, 2);
+        EXPECT_EQ(window->Stats().missingGlyphs, 0);
+        EXPECT_GT(PixelsUnlike(image, 240, 293, 1040, 427, background), 300);
+    }
+}
+
+// Moves its object along the "Vertical" and "Horizontal" axes of the input, 1 unit a second.
+class AxisMover : public engine::Component {
+public:
+    engine::Input* input = nullptr;
+
+protected:
+    void Update(float dt) override {
+        GetTransform().SetPosition(
+            GetTransform().Position() +
+            Vector3(input->GetAxis("Horizontal"), 0.0f, input->GetAxis("Vertical")) * dt);
+    }
+};
+
+TEST_F(DesktopFixture, ScriptedEventsMoveAndPressAButton) {
+    engine::Input input(runtime);
+    window->SetInput(&input);
+    auto* mover = runtime.CreateObject("Player")->AddComponent<AxisMover>();
+    mover->input = &input;
+
+    // A button 200 units square at the centre: pixels 573 to 706 either way.
+    engine::SceneObject* root = AddUiRoot();
+    engine::SceneObject* buttonObject = runtime.CreateObject("Button", &root->GetTransform());
+    buttonObject->AddComponent<engine::ui::Widget>()->SetSize(200, 200);
+    int clicks = 0;
+    engine::ui::EventListener::Get(*buttonObject).OnClick.Add([&](engine::SceneObject&) {
+        ++clicks;
+    });
+
+    ASSERT_TRUE(window->QueueEvents(R"([{"type": "key", "key": "W", "down": true}])"));
+    for (int frame = 0; frame < 30; ++frame) {
+        ASSERT_TRUE(window->PumpEvents());
+        runtime.Step(1.0f / 60.0f);
+    }
+    EXPECT_TRUE(input.GetKey(engine::KeyCode::W));
+    EXPECT_NEAR(mover->GetTransform().Position().z, 0.5f, 0.02f);
+    ASSERT_TRUE(window->QueueEvents(R"([{"type": "key", "key": "W", "down": false},
+                                        {"type": "key", "key": "D", "down": true}])"));
+    ASSERT_TRUE(window->PumpEvents());
+    runtime.Step(1.0f / 60.0f);
+    EXPECT_FALSE(input.GetKey(engine::KeyCode::W));
+    EXPECT_FLOAT_EQ(input.GetAxis("Horizontal"), 1.0f);
+
+    // A click beside the button misses it; one on it presses it.
+    ASSERT_TRUE(window->QueueEvents(R"([
+        {"type": "motion", "x": 100, "y": 100},
+        {"type": "button", "button": 0, "down": true},
+        {"type": "button", "button": 0, "down": false},
+        {"type": "motion", "x": 650, "y": 380},
+        {"type": "button", "button": 0, "down": true}])"));
+    ASSERT_TRUE(window->PumpEvents());
+    runtime.Step(1.0f / 60.0f);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(input.GetMouseButton(0));
+    // Screen pixels from the bottom left.
+    EXPECT_NEAR(input.MousePosition().x, 650.5f, 0.01f);
+    EXPECT_NEAR(input.MousePosition().y, 720.0f - 380.5f, 0.01f);
+    ASSERT_TRUE(window->QueueEvents(R"([{"type": "button", "button": 0, "down": false},
+                                        {"type": "wheel", "y": 2}])"));
+    ASSERT_TRUE(window->PumpEvents());
+    runtime.Step(1.0f / 60.0f);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FLOAT_EQ(input.GetAxis("Mouse ScrollWheel"), 2.0f);
+
+    // A quit request closes the window's loop.
+    ASSERT_TRUE(window->QueueEvents(R"([{"type": "quit"}])"));
+    EXPECT_FALSE(window->PumpEvents());
+    window->SetInput(nullptr);
+}
+
+TEST_F(DesktopFixture, MalformedEventScriptsQueueNothing) {
+    engine::Input input(runtime);
+    window->SetInput(&input);
+    for (const char* script : {"not json", R"({"type": "key"})",
+                               R"([{"type": "key", "key": "W"}, {"type": "key", "key": "Nope"}])",
+                               R"([{"type": "teleport"}])", R"([3])"}) {
+        SCOPED_TRACE(script);
+        EXPECT_FALSE(window->QueueEvents(script));
+        ASSERT_TRUE(window->PumpEvents());
+        runtime.Step(1.0f / 60.0f);
+        EXPECT_FALSE(input.GetKey(engine::KeyCode::W));
+    }
+    window->SetInput(nullptr);
+}
+
+}  // namespace
