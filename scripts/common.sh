@@ -7,7 +7,9 @@ ensure_setup() {
   if ! command -v cmake >/dev/null || ! command -v ninja >/dev/null \
     || [ ! -f /usr/include/nlohmann/json.hpp ] || [ ! -d /usr/include/recastnavigation ] \
     || [ ! -d /usr/include/bullet ] || [ ! -f /usr/include/zip.h ] \
-    || [ ! -d /usr/include/benchmark ] || [ ! -d /usr/include/gmock ]; then
+    || [ ! -d /usr/include/benchmark ] || [ ! -d /usr/include/gmock ] \
+    || [ ! -f /usr/include/SDL2/SDL.h ] || [ ! -f /usr/include/epoxy/gl.h ] \
+    || [ ! -d /usr/include/harfbuzz ] || ! command -v Xvfb >/dev/null; then
     "$ROOT/scripts/setup"
   fi
 }

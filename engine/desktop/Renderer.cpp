@@ -387,9 +387,13 @@ void Renderer::Build(Runtime& runtime, const Graphics* graphics, int width, int 
         if (material && material->HasProperty("_Color")) {
             color = material->GetMainColor();
         }
-        draws.push_back(
-            {filter->SharedMesh(), renderer->GetTransform().LocalToWorldMatrix(), color});
+        draws.push_back({filter->SharedMesh(), renderer->GetTransform().LocalToWorldMatrix(), color,
+                         material ? material->renderQueue : 2000});
     }
+    // By render queue, so that decals and see-through materials go over what they cover.
+    std::stable_sort(draws.begin(), draws.end(), [](const MeshDraw& a, const MeshDraw& b) {
+        return a.renderQueue < b.renderQueue;
+    });
     for (std::size_t i = 0; i < cameras.size(); ++i) {
         const Camera& camera = *cameras[i];
         ScenePass pass;
@@ -693,6 +697,7 @@ void Renderer::Draw(const FrameList& list, int width, int height) {
         glViewport(px, py, pw, ph);
         glEnable(GL_SCISSOR_TEST);
         glScissor(px, py, pw, ph);
+        glDepthMask(GL_TRUE);
         glClear(pass.clearColor ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
         glDisable(GL_SCISSOR_TEST);
         glUniformMatrix4fv(uniform("uViewProjection"), 1, GL_FALSE, &pass.viewProjection[0][0]);
@@ -706,10 +711,13 @@ void Renderer::Draw(const FrameList& list, int width, int height) {
             glUniformMatrix4fv(modelLocation, 1, GL_FALSE, &draw.model[0][0]);
             glUniformMatrix3fv(normalLocation, 1, GL_FALSE, &normalMatrix[0][0]);
             glUniform4f(colorLocation, draw.color.r, draw.color.g, draw.color.b, draw.color.a);
+            // See-through surfaces do not hide what is drawn after them.
+            glDepthMask(draw.color.a >= 1.0f ? GL_TRUE : GL_FALSE);
             glBindVertexArray(gpu->vao);
             glDrawElements(GL_TRIANGLES, gpu->indices, GL_UNSIGNED_INT, nullptr);
         }
     }
+    glDepthMask(GL_TRUE);
     // Meshes that no longer exist or were not drawn this frame.
     for (auto it = s.meshes.begin(); it != s.meshes.end();) {
         if (!it->second.used || it->second.mesh.expired()) {

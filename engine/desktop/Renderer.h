@@ -19,6 +19,7 @@ struct MeshDraw {
     std::shared_ptr<Mesh> mesh;
     Matrix4x4 model;
     Color color;
+    int renderQueue = 2000;
 };
 struct PointLight {
     Vector3 position;

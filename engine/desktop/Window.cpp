@@ -247,6 +247,7 @@ struct DesktopWindow::Impl {
         if (input != nullptr) {
             input->SetScreenSize(width, height);
         }
+        SyncScreenSizes();
         if (resizeListener) {
             resizeListener(width, height);
         }
@@ -256,7 +257,11 @@ struct DesktopWindow::Impl {
         switch (event.type) {
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    Resized(event.window.data1, event.window.data2);
+                    // The drawable, which is larger than the window on high-density screens.
+                    int w = event.window.data1;
+                    int h = event.window.data2;
+                    SDL_GL_GetDrawableSize(window, &w, &h);
+                    Resized(w, h);
                 }
                 break;
             case SDL_KEYDOWN:

@@ -84,6 +84,22 @@ TEST_F(TestRoom, RepaintShowsInTheNextFrame) {
     EXPECT_EQ(Frame().At(640, 360), first.At(40, 30));
 }
 
+TEST_F(TestRoom, DecalShowsOverItsWallAndGlassDoesNotHideIt) {
+    // A dirt decal 1 mm in front of the wall, made before the wall's own object draws.
+    engine::MeshRenderer* decal = AddQuad("Decal", {-1, 1, 2.999f}, {-1, 2, 2.999f}, {1, 2, 2.999f},
+                                          {1, 1, 2.999f}, Color(0.9f, 0.1f, 0.1f));
+    decal->SharedMaterial()->renderQueue = 2001;
+    const engine::desktop::Image image = Frame();
+    // The decal spans 1 to 2 m up: viewport 0.48 to 0.56 at 7 m.
+    EXPECT_TRUE(Reddish(image.At(640, 345))) << int(image.At(640, 345).r);
+    EXPECT_TRUE(Bluish(image.At(640, 420)));
+    // A see-through pane between the camera and the wall does not hide it.
+    AddQuad("Glass", {-2, 0, 0}, {-2, 3, 0}, {2, 3, 0}, {2, 0, 0}, Color(1.0f, 1.0f, 1.0f, 0.3f))
+        ->SharedMaterial()
+        ->renderQueue = 1000;
+    EXPECT_TRUE(Bluish(Frame().At(640, 420)));
+}
+
 TEST_F(TestRoom, ScreenshotFileHoldsTheFrame) {
     const engine::desktop::Image image = Frame();
     const auto path = std::filesystem::temp_directory_path() /
