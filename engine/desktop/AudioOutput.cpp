@@ -7,69 +7,11 @@
 
 #include "engine/Audio.h"
 #include "engine/Log.h"
+#include "engine/Resources.h"
 #include "engine/Runtime.h"
+#include "engine/SoundClips.h"
 
 namespace engine::desktop {
-
-namespace {
-
-std::uint32_t NameHash(const std::string& name) {
-    std::uint32_t hash = 2166136261U;
-    for (const char c : name) {
-        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619U;
-    }
-    return hash;
-}
-
-bool Contains(const std::string& name, const char* part) {
-    return name.find(part) != std::string::npos;
-}
-
-}  // namespace
-
-std::vector<float> SynthesiseClip(const std::string& name, float seconds) {
-    const int count = std::clamp(static_cast<int>(seconds * kAudioRate), 1, kAudioRate * 600);
-    std::vector<float> samples(static_cast<std::size_t>(count));
-    std::uint32_t seed = NameHash(name);
-    const auto noise = [&seed] {
-        seed = seed * 1664525U + 1013904223U;
-        return static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
-    };
-    const float base = 180.0f + static_cast<float>(NameHash(name) % 400);
-    const float twoPi = 2.0f * 3.14159265f;
-    if (Contains(name, "music")) {
-        // A slow arpeggio of soft sine tones, looping cleanly at the clip's end.
-        constexpr float kNotes[] = {1.0f, 1.25f, 1.5f, 2.0f};
-        const int noteLength = kAudioRate / 2;
-        for (int i = 0; i < count; ++i) {
-            const float f = 220.0f * kNotes[(i / noteLength) % 4];
-            const float t = static_cast<float>(i % noteLength) / noteLength;
-            const float envelope = std::sin(t * 3.14159265f);
-            samples[i] = 0.2f * envelope * std::sin(twoPi * f * i / kAudioRate);
-        }
-        return samples;
-    }
-    const bool tonal = Contains(name, "money") || Contains(name, "ui") || Contains(name, "click") ||
-                       Contains(name, "button");
-    // Low-passed noise for steps, tools and doors; a pitched blip for the interface.
-    float low = 0.0f;
-    const float cutoff = Contains(name, "step") ? 0.05f : 0.15f + (NameHash(name) % 50) / 200.0f;
-    for (int i = 0; i < count; ++i) {
-        const float t = static_cast<float>(i) / count;
-        const float attack = std::min(1.0f, i / (0.005f * kAudioRate));
-        const float envelope = attack * (tonal ? std::exp(-6.0f * t) : std::pow(1.0f - t, 1.5f));
-        float value;
-        if (tonal) {
-            value = std::sin(twoPi * base * 2.0f * i / kAudioRate) +
-                    0.5f * std::sin(twoPi * base * 3.0f * i / kAudioRate);
-        } else {
-            low += cutoff * (noise() - low);
-            value = low * 3.0f;
-        }
-        samples[i] = std::clamp(0.35f * envelope * value, -1.0f, 1.0f);
-    }
-    return samples;
-}
 
 void AudioMixdown::Update(const std::vector<Source>& sources, float masterGain) {
     std::lock_guard lock(m_mutex);
@@ -170,17 +112,45 @@ void AudioOutput::Update(Runtime& runtime) {
         if (!source->IsPlaying() || !source->Clip()) {
             continue;
         }
-        const AudioClip& clip = *source->Clip();
-        const std::string key = clip.name + "#" + std::to_string(clip.length);
-        auto& samples = m_clips[key];
+        const auto samples = Samples(runtime, source->Clip()->name);
         if (!samples) {
-            samples = std::make_shared<const std::vector<float>>(
-                SynthesiseClip(clip.name, std::max(clip.length, 0.05f)));
+            continue;
         }
         sources.push_back({reinterpret_cast<std::uintptr_t>(source), samples, source->Time(),
                            source->Volume(), source->Pitch(), source->Loop()});
     }
     m_mixdown.Update(sources, 1.0f);
+}
+
+std::shared_ptr<const std::vector<float>> AudioOutput::Samples(Runtime& runtime,
+                                                               const std::string& name) {
+    if (const auto found = m_clips.find(name); found != m_clips.end()) {
+        return found->second;
+    }
+    std::shared_ptr<const std::vector<float>>& samples = m_clips[name];
+    const std::string path = "sounds/" + name + ".wav";
+    const auto bytes = runtime.GetResources().LoadBytes(path);
+    const std::optional<SoundSamples> sound = bytes ? DecodeWav(*bytes) : std::nullopt;
+    if (!sound) {
+        Log::Warning("No sound for clip " + name + ": " + path + " is missing or not 16-bit PCM");
+        return samples;
+    }
+    if (sound->sampleRate == kAudioRate) {
+        samples = std::make_shared<const std::vector<float>>(sound->mono);
+        return samples;
+    }
+    // Linear resampling to the device's rate.
+    std::vector<float> resampled(static_cast<std::size_t>(static_cast<double>(sound->mono.size()) *
+                                                          kAudioRate / sound->sampleRate));
+    for (std::size_t i = 0; i < resampled.size(); ++i) {
+        const double at = static_cast<double>(i) * sound->sampleRate / kAudioRate;
+        const auto index = static_cast<std::size_t>(at);
+        const float next = index + 1 < sound->mono.size() ? sound->mono[index + 1] : 0.0f;
+        const auto t = static_cast<float>(at - static_cast<double>(index));
+        resampled[i] = sound->mono[index] * (1.0f - t) + next * t;
+    }
+    samples = std::make_shared<const std::vector<float>>(std::move(resampled));
+    return samples;
 }
 
 }  // namespace engine::desktop

@@ -7,17 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/SoundClips.h"
+
 namespace engine {
 class Runtime;
 }
 
 namespace engine::desktop {
 
-constexpr int kAudioRate = 48000;
-
-// A short stand-in recording for a named sound, made from tones and filtered noise: the same
-// name always gives the same samples. Mono, kAudioRate samples per second.
-std::vector<float> SynthesiseClip(const std::string& name, float seconds);
+constexpr int kAudioRate = kSoundSampleRate;
 
 // What the sound device plays: one voice per playing source, mixed by the device's callback.
 class AudioMixdown {
@@ -54,7 +52,9 @@ private:
     float m_master = 1.0f;
 };
 
-// The SDL audio device fed from the runtime's playing audio sources.
+// The SDL audio device fed from the runtime's playing audio sources. A clip's samples are the
+// resource "sounds/<clip name>.wav" (generated at build time until recordings exist); a clip
+// without one plays silently.
 class AudioOutput {
 public:
     AudioOutput();
@@ -69,6 +69,8 @@ public:
 private:
     std::uint32_t m_device = 0;
     AudioMixdown m_mixdown;
+    std::shared_ptr<const std::vector<float>> Samples(Runtime& runtime, const std::string& name);
+
     std::map<std::string, std::shared_ptr<const std::vector<float>>> m_clips;
 };
 

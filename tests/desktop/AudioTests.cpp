@@ -2,13 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <vector>
 
+#include "engine/Json.h"
+#include "engine/SoundClips.h"
 #include "engine/desktop/AudioOutput.h"
 
+using engine::SynthesiseClip;
 using engine::desktop::AudioMixdown;
 using engine::desktop::kAudioRate;
-using engine::desktop::SynthesiseClip;
 
 namespace {
 
@@ -31,6 +37,59 @@ TEST(DesktopAudio, EveryKindOfNamedSoundGetsAnAudibleRepeatableClip) {
     }
     EXPECT_NE(SynthesiseClip("broom", 0.2f), SynthesiseClip("plastering", 0.2f));
     EXPECT_EQ(SynthesiseClip("broom", -3.0f).size(), 1U);
+    EXPECT_EQ(SynthesiseClip("broom", std::nanf("")).size(), 1U);
+}
+
+std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(DesktopAudio, WavFilesRoundTripAndOddOnesAreRefused) {
+    engine::SoundSamples sound;
+    sound.sampleRate = 22050;
+    sound.mono = {0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 2.0f};
+    const auto wav = engine::EncodeWav(sound);
+    const auto decoded = engine::DecodeWav(wav);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->sampleRate, 22050);
+    ASSERT_EQ(decoded->mono.size(), sound.mono.size());
+    for (std::size_t i = 0; i < sound.mono.size(); ++i) {
+        EXPECT_NEAR(decoded->mono[i], std::clamp(sound.mono[i], -1.0f, 1.0f), 1e-4f);
+    }
+    EXPECT_FALSE(engine::DecodeWav({}));
+    EXPECT_FALSE(engine::DecodeWav({wav.begin(), wav.begin() + 30}));  // Cut in its header.
+    auto lying = wav;
+    lying[40] = 0xFF;  // A data chunk longer than the file.
+    lying[41] = 0xFF;
+    EXPECT_FALSE(engine::DecodeWav(lying));
+    auto eightBit = wav;
+    eightBit[34] = 8;
+    EXPECT_FALSE(engine::DecodeWav(eightBit));
+}
+
+// The build generates a clip of the descriptor's length for every named sound.
+TEST(DesktopAudio, EveryNamedSoundHasAGeneratedClip) {
+    int sounds = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(RENOVATION_DATA_DIR) + "/sounds")) {
+        if (entry.path().extension() != ".json") {
+            continue;
+        }
+        SCOPED_TRACE(entry.path().string());
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        const float length = engine::Json::parse(text.str()).value("length", 0.0f);
+        const auto clip =
+            engine::DecodeWav(ReadBytes(std::filesystem::path(RENOVATION_GENERATED_DIR) / "sounds" /
+                                        (entry.path().stem().string() + ".wav")));
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(clip->sampleRate, kAudioRate);
+        EXPECT_NEAR(static_cast<float>(clip->mono.size()) / kAudioRate, length, 0.01f);
+        ++sounds;
+    }
+    EXPECT_GT(sounds, 5);
 }
 
 TEST(DesktopAudio, MixesVoicesAtTheirGainAndEndsOnesThatDoNotLoop) {
