@@ -91,6 +91,7 @@ public:
     //   "motion" {"x", "y"} (window pixels from the top left) or {"dx", "dy"} (relative)
     //   "button" {"button": 0 left | 1 right | 2 middle, "down", "x", "y"}
     //   "wheel"  {"y"}
+    //   "resize" {"width", "height"} (asks the window system at once)
     //   "quit"   {}
     // False (logged) when the text is not such a list; nothing is queued then.
     bool QueueEvents(std::string_view jsonText);

@@ -576,6 +576,11 @@ bool DesktopWindow::QueueEvents(std::string_view jsonText) {
             event.wheel.windowID = windowId;
             event.wheel.y = entry.value("y", 0);
             event.wheel.preciseY = entry.value("y", 0.0f);
+        } else if (type == "resize") {
+            // Asks the window system, which answers with the window's own resize event.
+            SDL_SetWindowSize(m_impl->window, std::max(1, entry.value("width", 1)),
+                              std::max(1, entry.value("height", 1)));
+            continue;
         } else if (type == "quit") {
             event.type = SDL_QUIT;
         } else {

@@ -1,5 +1,8 @@
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "desktop/DesktopFixture.h"
 #include "engine/Input.h"
@@ -211,6 +214,32 @@ TEST_F(DesktopFixture, ScriptedEventsMoveAndPressAButton) {
     // A quit request closes the window's loop.
     ASSERT_TRUE(window->QueueEvents(R"([{"type": "quit"}])"));
     EXPECT_FALSE(window->PumpEvents());
+    window->SetInput(nullptr);
+}
+
+TEST_F(DesktopFixture, ResizeReachesInputUiAndTheFrame) {
+    engine::Input input(runtime);
+    window->SetInput(&input);
+    engine::SceneObject* root = AddUiRoot();
+    std::vector<engine::IntVector2> sizes;
+    window->SetResizeListener([&](int width, int height) { sizes.push_back({width, height}); });
+    ASSERT_EQ(sizes.size(), 1U);  // Told the size at once.
+
+    ASSERT_TRUE(window->QueueEvents(R"([{"type": "resize", "width": 800, "height": 600}])"));
+    for (int i = 0; i < 200 && window->Size().x != 800; ++i) {
+        ASSERT_TRUE(window->PumpEvents());
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(window->Size().x, 800);
+    ASSERT_EQ(window->Size().y, 600);
+    runtime.Step(1.0f / 60.0f);
+    EXPECT_EQ(input.ScreenWidth(), 800);
+    EXPECT_EQ(input.ScreenHeight(), 600);
+    EXPECT_EQ(root->GetComponent<engine::ui::UiRoot>()->ScreenSize().x, 800);
+    EXPECT_EQ(sizes.back().x, 800);
+    const engine::desktop::Image image = Frame();
+    EXPECT_EQ(image.width, 800);
+    EXPECT_EQ(image.height, 600);
     window->SetInput(nullptr);
 }
 
