@@ -20,6 +20,12 @@ bool Contains(const std::string& name, const char* part) {
     return name.find(part) != std::string::npos;
 }
 
+void PutTag(std::vector<std::uint8_t>& out, const char (&tag)[5]) {
+    for (int i = 0; i < 4; ++i) {
+        out.push_back(static_cast<std::uint8_t>(tag[i]));
+    }
+}
+
 void Put(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) {
         out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
@@ -85,9 +91,10 @@ std::vector<std::uint8_t> EncodeWav(const SoundSamples& sound) {
     const auto dataBytes = static_cast<std::uint32_t>(sound.mono.size() * 2);
     std::vector<std::uint8_t> out;
     out.reserve(44 + dataBytes);
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    PutTag(out, "RIFF");
     Put(out, 36 + dataBytes, 4);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutTag(out, "WAVE");
+    PutTag(out, "fmt ");
     Put(out, 16, 4);
     Put(out, 1, 2);  // PCM.
     Put(out, 1, 2);  // Mono.
@@ -95,7 +102,7 @@ std::vector<std::uint8_t> EncodeWav(const SoundSamples& sound) {
     Put(out, static_cast<std::uint32_t>(sound.sampleRate) * 2, 4);
     Put(out, 2, 2);
     Put(out, 16, 2);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    PutTag(out, "data");
     Put(out, dataBytes, 4);
     for (const float sample : sound.mono) {
         const auto value =
