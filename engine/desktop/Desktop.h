@@ -91,6 +91,8 @@ public:
     //   "motion" {"x", "y"} (window pixels from the top left) or {"dx", "dy"} (relative)
     //   "button" {"button": 0 left | 1 right | 2 middle, "down", "x", "y"}
     //   "wheel"  {"y"}
+    //   "stick"  {"stick": 1 left | 2 right, "x", "y"} (a game controller, y up)
+    //   "pad"    {"button": "A" | "B" | "X" | "Y", "down"}
     //   "resize" {"width", "height"} (asks the window system at once)
     //   "quit"   {}
     // False (logged) when the text is not such a list; nothing is queued then.

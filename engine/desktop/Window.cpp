@@ -522,6 +522,7 @@ bool DesktopWindow::QueueEvents(std::string_view jsonText) {
     }
     const Uint32 windowId = SDL_GetWindowID(m_impl->window);
     std::vector<SDL_Event> events;
+    std::optional<IntVector2> resize;
     Vector2 last = m_impl->mouse;
     for (const Json& entry : script) {
         if (!entry.is_object()) {
@@ -576,10 +577,41 @@ bool DesktopWindow::QueueEvents(std::string_view jsonText) {
             event.wheel.windowID = windowId;
             event.wheel.y = entry.value("y", 0);
             event.wheel.preciseY = entry.value("y", 0.0f);
+        } else if (type == "stick") {
+            // Two axis events of the first controller; SDL's y grows downwards.
+            const int stick = entry.value("stick", 1);
+            if (stick != 1 && stick != 2) {
+                Log::Error("Window event names an unknown stick");
+                return false;
+            }
+            const auto raw = [](float value) {
+                return static_cast<Sint16>(std::clamp(value, -1.0f, 1.0f) * 32767.0f);
+            };
+            event.type = SDL_CONTROLLERAXISMOTION;
+            event.caxis.axis = stick == 1 ? SDL_CONTROLLER_AXIS_LEFTX : SDL_CONTROLLER_AXIS_RIGHTX;
+            event.caxis.value = raw(entry.value("x", 0.0f));
+            events.push_back(event);
+            event.caxis.axis = stick == 1 ? SDL_CONTROLLER_AXIS_LEFTY : SDL_CONTROLLER_AXIS_RIGHTY;
+            event.caxis.value = raw(-entry.value("y", 0.0f));
+        } else if (type == "pad") {
+            const std::string name = entry.value("button", "");
+            const std::map<std::string, SDL_GameControllerButton> buttons{
+                {"A", SDL_CONTROLLER_BUTTON_A},
+                {"B", SDL_CONTROLLER_BUTTON_B},
+                {"X", SDL_CONTROLLER_BUTTON_X},
+                {"Y", SDL_CONTROLLER_BUTTON_Y}};
+            const auto found = buttons.find(name);
+            if (found == buttons.end()) {
+                Log::Error("Window event names an unknown controller button");
+                return false;
+            }
+            const bool down = entry.value("down", true);
+            event.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+            event.cbutton.button = static_cast<Uint8>(found->second);
+            event.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
         } else if (type == "resize") {
-            // Asks the window system, which answers with the window's own resize event.
-            SDL_SetWindowSize(m_impl->window, std::max(1, entry.value("width", 1)),
-                              std::max(1, entry.value("height", 1)));
+            resize = IntVector2{std::max(1, entry.value("width", 1)),
+                                std::max(1, entry.value("height", 1))};
             continue;
         } else if (type == "quit") {
             event.type = SDL_QUIT;
@@ -591,6 +623,10 @@ bool DesktopWindow::QueueEvents(std::string_view jsonText) {
     }
     for (SDL_Event& event : events) {
         SDL_PushEvent(&event);
+    }
+    if (resize) {
+        // Asks the window system, which answers with the window's own resize event.
+        SDL_SetWindowSize(m_impl->window, resize->x, resize->y);
     }
     return true;
 }

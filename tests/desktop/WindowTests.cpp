@@ -217,6 +217,29 @@ TEST_F(DesktopFixture, ScriptedEventsMoveAndPressAButton) {
     window->SetInput(nullptr);
 }
 
+TEST_F(DesktopFixture, ControllerSticksAndButtonsAreTheNamedAxesAndButtons) {
+    engine::Input input(runtime);
+    window->SetInput(&input);
+    ASSERT_TRUE(window->QueueEvents(R"([{"type": "stick", "stick": 1, "x": 0.5, "y": 1},
+                                        {"type": "stick", "stick": 2, "x": -1, "y": 0.1},
+                                        {"type": "pad", "button": "A", "down": true}])"));
+    ASSERT_TRUE(window->PumpEvents());
+    runtime.Step(1.0f / 60.0f);
+    EXPECT_NEAR(input.GetAxis("Joystick Horizontal 1"), 0.5f, 1e-3f);
+    EXPECT_NEAR(input.GetAxis("Joystick Vertical 1"), 1.0f, 1e-3f);
+    EXPECT_NEAR(input.GetAxis("Joystick Horizontal 2"), -1.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(input.GetAxis("Joystick Vertical 2"), 0.0f);  // Inside the dead zone.
+    EXPECT_TRUE(input.GetButtonDown("Joystick A"));
+    EXPECT_FALSE(input.GetButton("Joystick B"));
+    ASSERT_TRUE(window->QueueEvents(R"([{"type": "pad", "button": "A", "down": false}])"));
+    ASSERT_TRUE(window->PumpEvents());
+    runtime.Step(1.0f / 60.0f);
+    EXPECT_TRUE(input.GetButtonUp("Joystick A"));
+    EXPECT_FALSE(window->QueueEvents(R"([{"type": "pad", "button": "Start"}])"));
+    EXPECT_FALSE(window->QueueEvents(R"([{"type": "stick", "stick": 3}])"));
+    window->SetInput(nullptr);
+}
+
 TEST_F(DesktopFixture, ResizeReachesInputUiAndTheFrame) {
     engine::Input input(runtime);
     window->SetInput(&input);
