@@ -1,10 +1,19 @@
-# The game's own code: every folder of the game builds into one library.
+# The game's own code: one static library per folder, each linking only the folder below it
+# (engine <- core <- ui <- house <- player <- world <- screens). A folder without sources yet is
+# an interface library so that the chain stays whole. `game` is the whole game, for programs that
+# run it.
 set(GAME_FOLDERS core ui house player world screens)
-set(GAME_SOURCES)
+set(below engine)
 foreach(folder IN LISTS GAME_FOLDERS)
   file(GLOB_RECURSE folder_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
-  list(APPEND GAME_SOURCES ${folder_sources})
+  if(folder_sources)
+    add_library(${folder} STATIC ${folder_sources})
+    target_link_libraries(${folder} PUBLIC ${below})
+  else()
+    add_library(${folder} INTERFACE)
+    target_link_libraries(${folder} INTERFACE ${below})
+  endif()
+  set(below ${folder})
 endforeach()
-add_library(game STATIC ${GAME_SOURCES})
-target_include_directories(game PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(game PUBLIC engine)
+add_library(game INTERFACE)
+target_link_libraries(game INTERFACE screens)
