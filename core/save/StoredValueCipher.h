@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include <zip.h>
+namespace engine {
+class Archive;
+}
 
 namespace game {
 
@@ -57,8 +59,8 @@ class DataArchivePassword {
 public:
     static const std::string& Pass();
     // Writes the bytes of the archive's entry at index to out, extracted with Pass(). False, with
-    // an error logged, when the entry can't be opened or read.
-    static bool ExtractEntry(zip_t* archive, zip_uint64_t index, std::ostream& out);
+    // an error logged, when the entry can't be read or the stream fails.
+    static bool ExtractEntry(engine::Archive& archive, std::size_t index, std::ostream& out);
 };
 
 }  // namespace game

@@ -1,6 +1,9 @@
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 #include "DataFixtures.h"
+#include "core/save/StoredValueCipher.h"
 #include "engine/Archive.h"
 #include "engine/Resources.h"
 
@@ -46,6 +49,25 @@ TEST(DataArchive, WrongPasswordIsAClearErrorAndLoadsNothing) {
     EXPECT_TRUE(log.Contains("Wrong archive password"));
     EXPECT_FALSE(references.GetFile(GameDataFile::Items));
     EXPECT_TRUE(log.Contains("Reference not found in loaded files: Items.json"));
+}
+
+TEST(DataArchive, ExtractEntryWritesTheEntryReadWithTheArchivePassword) {
+    const auto archive = engine::Archive::Open(MakeArchive({{"a.json", "{\"a\":1}"}}));
+    ASSERT_TRUE(archive);
+    std::ostringstream out;
+    EXPECT_TRUE(DataArchivePassword::ExtractEntry(*archive, 0, out));
+    EXPECT_EQ(out.str(), "{\"a\":1}");
+
+    const auto locked = engine::Archive::Open(MakeArchive({{"a.json", "{}"}}, "another password"));
+    ASSERT_TRUE(locked);
+    for (const auto& [source, index] : {std::pair{archive.get(), 1}, std::pair{locked.get(), 0}}) {
+        LogCapture log;
+        std::ostringstream nothing;
+        EXPECT_FALSE(
+            DataArchivePassword::ExtractEntry(*source, static_cast<std::size_t>(index), nothing));
+        EXPECT_TRUE(nothing.str().empty());
+        EXPECT_TRUE(log.Contains("Can't read archive entry")) << index;
+    }
 }
 
 TEST(DataArchive, BytesThatAreNoArchiveAreRefused) {

@@ -1,0 +1,223 @@
+#include "engine/Crypto.h"
+
+#include <openssl/bn.h>
+#include <openssl/core_names.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/param_build.h>
+
+#include <array>
+#include <limits>
+#include <memory>
+
+namespace engine::crypto {
+
+namespace {
+
+template <class T, void (*Free)(T*)>
+struct Deleter {
+    void operator()(T* p) const { Free(p); }
+};
+using CipherContextPtr =
+    std::unique_ptr<EVP_CIPHER_CTX, Deleter<EVP_CIPHER_CTX, EVP_CIPHER_CTX_free>>;
+using BignumPtr = std::unique_ptr<BIGNUM, Deleter<BIGNUM, BN_free>>;
+using ParamBuildPtr = std::unique_ptr<OSSL_PARAM_BLD, Deleter<OSSL_PARAM_BLD, OSSL_PARAM_BLD_free>>;
+using ParamPtr = std::unique_ptr<OSSL_PARAM, Deleter<OSSL_PARAM, OSSL_PARAM_free>>;
+using KeyContextPtr = std::unique_ptr<EVP_PKEY_CTX, Deleter<EVP_PKEY_CTX, EVP_PKEY_CTX_free>>;
+using KeyPtr = std::unique_ptr<EVP_PKEY, Deleter<EVP_PKEY, EVP_PKEY_free>>;
+using DigestContextPtr = std::unique_ptr<EVP_MD_CTX, Deleter<EVP_MD_CTX, EVP_MD_CTX_free>>;
+
+constexpr std::size_t kMaxLength = static_cast<std::size_t>(std::numeric_limits<int>::max() / 2);
+
+// The library leaves entries in the thread's error queue on failure; drop them so that they do
+// not show up in an unrelated later call.
+template <class T>
+T Cleared(T result) {
+    ERR_clear_error();
+    return result;
+}
+
+std::optional<Bytes> RunAes128Cbc(std::span<const std::uint8_t> input,
+                                  std::span<const std::uint8_t> key,
+                                  std::span<const std::uint8_t> initVector, Padding padding,
+                                  bool encrypt) {
+    if (key.size() != kAes128KeySize || initVector.size() != kAesBlockSize ||
+        input.size() > kMaxLength) {
+        return std::nullopt;
+    }
+    const bool padded = padding == Padding::Pkcs7;
+    if (!padded && input.size() % kAesBlockSize != 0) {
+        return std::nullopt;
+    }
+    if (padded && !encrypt && (input.empty() || input.size() % kAesBlockSize != 0)) {
+        return std::nullopt;
+    }
+    CipherContextPtr context(EVP_CIPHER_CTX_new());
+    Bytes output(input.size() + kAesBlockSize);
+    int written = 0;
+    int finalWritten = 0;
+    const bool ok = context &&
+                    EVP_CipherInit_ex(context.get(), EVP_aes_128_cbc(), nullptr, key.data(),
+                                      initVector.data(), encrypt ? 1 : 0) == 1 &&
+                    EVP_CIPHER_CTX_set_padding(context.get(), padded ? 1 : 0) == 1 &&
+                    EVP_CipherUpdate(context.get(), output.data(), &written, input.data(),
+                                     static_cast<int>(input.size())) == 1 &&
+                    EVP_CipherFinal_ex(context.get(), output.data() + written, &finalWritten) == 1;
+    if (!ok) {
+        return Cleared(std::optional<Bytes>());
+    }
+    output.resize(static_cast<std::size_t>(written + finalWritten));
+    return output;
+}
+
+constexpr std::string_view kAlphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// The 6-bit value of each character; -1 outside the alphabet.
+constexpr std::array<int, 256> kDecodeTable = [] {
+    std::array<int, 256> table{};
+    table.fill(-1);
+    for (std::size_t i = 0; i < kAlphabet.size(); ++i) {
+        table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<int>(i);
+    }
+    return table;
+}();
+
+KeyPtr MakeRsaPublicKey(const RsaPublicKey& key) {
+    if (key.modulus.empty() || key.exponent.empty() || key.modulus.size() > kMaxLength ||
+        key.exponent.size() > kMaxLength) {
+        return nullptr;
+    }
+    BignumPtr n(BN_bin2bn(key.modulus.data(), static_cast<int>(key.modulus.size()), nullptr));
+    BignumPtr e(BN_bin2bn(key.exponent.data(), static_cast<int>(key.exponent.size()), nullptr));
+    ParamBuildPtr build(OSSL_PARAM_BLD_new());
+    if (!n || !e || !build ||
+        OSSL_PARAM_BLD_push_BN(build.get(), OSSL_PKEY_PARAM_RSA_N, n.get()) != 1 ||
+        OSSL_PARAM_BLD_push_BN(build.get(), OSSL_PKEY_PARAM_RSA_E, e.get()) != 1) {
+        return nullptr;
+    }
+    ParamPtr params(OSSL_PARAM_BLD_to_param(build.get()));
+    KeyContextPtr context(EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr));
+    EVP_PKEY* made = nullptr;
+    if (!params || !context || EVP_PKEY_fromdata_init(context.get()) != 1 ||
+        EVP_PKEY_fromdata(context.get(), &made, EVP_PKEY_PUBLIC_KEY, params.get()) != 1) {
+        return nullptr;
+    }
+    return KeyPtr(made);
+}
+
+}  // namespace
+
+std::optional<Bytes> Pbkdf2HmacSha1(std::span<const std::uint8_t> password,
+                                    std::span<const std::uint8_t> salt, int iterations,
+                                    std::size_t length) {
+    if (iterations < 1 || length == 0 || length > kMaxLength || password.size() > kMaxLength ||
+        salt.size() > kMaxLength) {
+        return std::nullopt;
+    }
+    Bytes key(length);
+    if (PKCS5_PBKDF2_HMAC_SHA1(reinterpret_cast<const char*>(password.data()),
+                               static_cast<int>(password.size()), salt.data(),
+                               static_cast<int>(salt.size()), iterations,
+                               static_cast<int>(key.size()), key.data()) != 1) {
+        return Cleared(std::optional<Bytes>());
+    }
+    return key;
+}
+
+std::optional<Bytes> Aes128CbcEncrypt(std::span<const std::uint8_t> plain,
+                                      std::span<const std::uint8_t> key,
+                                      std::span<const std::uint8_t> initVector, Padding padding) {
+    return RunAes128Cbc(plain, key, initVector, padding, true);
+}
+
+std::optional<Bytes> Aes128CbcDecrypt(std::span<const std::uint8_t> cipher,
+                                      std::span<const std::uint8_t> key,
+                                      std::span<const std::uint8_t> initVector, Padding padding) {
+    return RunAes128Cbc(cipher, key, initVector, padding, false);
+}
+
+std::string Base64Encode(std::span<const std::uint8_t> bytes) {
+    std::string text;
+    text.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 3 <= bytes.size(); i += 3) {
+        const std::uint32_t group =
+            (std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
+        text += kAlphabet[(group >> 18) & 63];
+        text += kAlphabet[(group >> 12) & 63];
+        text += kAlphabet[(group >> 6) & 63];
+        text += kAlphabet[group & 63];
+    }
+    const std::size_t rest = bytes.size() - i;
+    if (rest > 0) {
+        std::uint32_t group = std::uint32_t{bytes[i]} << 16;
+        if (rest == 2) {
+            group |= std::uint32_t{bytes[i + 1]} << 8;
+        }
+        text += kAlphabet[(group >> 18) & 63];
+        text += kAlphabet[(group >> 12) & 63];
+        text += rest == 2 ? kAlphabet[(group >> 6) & 63] : '=';
+        text += '=';
+    }
+    return text;
+}
+
+std::optional<Bytes> Base64Decode(std::string_view text) {
+    if (text.size() % 4 != 0) {
+        return std::nullopt;
+    }
+    std::size_t padding = 0;
+    if (!text.empty() && text.back() == '=') {
+        padding = text[text.size() - 2] == '=' ? 2 : 1;
+    }
+    Bytes bytes;
+    bytes.reserve(text.size() / 4 * 3);
+    for (std::size_t i = 0; i < text.size(); i += 4) {
+        const bool last = i + 4 == text.size();
+        const std::size_t digits = last ? 4 - padding : 4;
+        std::uint32_t group = 0;
+        for (std::size_t j = 0; j < 4; ++j) {
+            int value = 0;
+            if (j < digits) {
+                value = kDecodeTable[static_cast<unsigned char>(text[i + j])];
+                if (value < 0) {
+                    return std::nullopt;
+                }
+            }
+            group = (group << 6) | static_cast<std::uint32_t>(value);
+        }
+        // Canonical text only: the bits of a partial group's last digit that carry no byte are
+        // zero.
+        if ((digits == 2 && (group & 0xFFFF) != 0) || (digits == 3 && (group & 0xFF) != 0)) {
+            return std::nullopt;
+        }
+        bytes.push_back(static_cast<std::uint8_t>(group >> 16));
+        if (digits >= 3) {
+            bytes.push_back(static_cast<std::uint8_t>(group >> 8));
+        }
+        if (digits == 4) {
+            bytes.push_back(static_cast<std::uint8_t>(group));
+        }
+    }
+    return bytes;
+}
+
+SignatureCheck VerifyRsaSha1(std::span<const std::uint8_t> message,
+                             std::span<const std::uint8_t> signature, const RsaPublicKey& key) {
+    const KeyPtr publicKey = MakeRsaPublicKey(key);
+    if (!publicKey) {
+        return Cleared(SignatureCheck::InvalidKey);
+    }
+    DigestContextPtr digest(EVP_MD_CTX_new());
+    if (!digest ||
+        EVP_DigestVerifyInit(digest.get(), nullptr, EVP_sha1(), nullptr, publicKey.get()) != 1) {
+        return Cleared(SignatureCheck::Failure);
+    }
+    const int result = EVP_DigestVerify(digest.get(), signature.data(), signature.size(),
+                                        message.data(), message.size());
+    // Anything but 1 is a signature that does not check out: wrong, malformed or of another size.
+    return Cleared(result == 1 ? SignatureCheck::Valid : SignatureCheck::Mismatch);
+}
+
+}  // namespace engine::crypto
