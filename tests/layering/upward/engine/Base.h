@@ -1,0 +1,4 @@
+#pragma once
+
+// Bottom of the fixture tree.
+struct Base {};
