@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Runtime.h"

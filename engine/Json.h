@@ -2,9 +2,4 @@
 
 #include <nlohmann/json.hpp>
 
-namespace engine {
-
-// JSON nodes keep the order of their document's members.
-using Json = nlohmann::ordered_json;
-
-}  // namespace engine
+#include "engine/JsonFwd.h"

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Json.h"
+#include "engine/JsonFwd.h"
 #include "engine/Signal.h"
 
 namespace engine {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/Handle.h"
-#include "engine/Json.h"
+#include "engine/JsonFwd.h"
 #include "engine/Math.h"
 #include "engine/Routine.h"
 

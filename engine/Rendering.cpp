@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Json.h"
 #include "engine/Resources.h"
 
 namespace engine {

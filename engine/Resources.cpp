@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/Fields.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 
@@ -67,6 +68,8 @@ Component* ComponentRegistry::Create(const std::string& typeName, SceneObject& o
 }
 
 Resources::Resources(std::vector<std::filesystem::path> roots) : m_roots(std::move(roots)) {}
+
+Resources::~Resources() = default;
 
 void Resources::AddRoot(std::filesystem::path root) {
     m_roots.push_back(std::move(root));

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Json.h"
+#include "engine/JsonFwd.h"
 #include "engine/Object.h"
 
 namespace engine {
@@ -46,6 +46,9 @@ public:
 class Resources {
 public:
     explicit Resources(std::vector<std::filesystem::path> roots);
+    ~Resources();
+    Resources(const Resources&) = delete;
+    Resources& operator=(const Resources&) = delete;
 
     void AddRoot(std::filesystem::path root);
     const std::vector<std::filesystem::path>& Roots() const { return m_roots; }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Audio.h"
+#include "engine/Json.h"
 #include "engine/Object.h"
 
 namespace game {

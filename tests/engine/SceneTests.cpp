@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Runtime.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/Json.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
