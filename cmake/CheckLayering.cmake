@@ -3,7 +3,8 @@
 #
 #   cmake -DROOT=<tree> [-DSTAMP=<file>] -P CheckLayering.cmake
 #
-# Only `#include "folder/..."` lines name a folder; the order is in Layers.cmake. STAMP, when
+# An include names a folder by its first path element (`#include "folder/..."`, or with angle
+# brackets); the order is in Layers.cmake. STAMP, when
 # given, is written after a clean pass so that a build reruns the check only on change.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
@@ -30,7 +31,7 @@ foreach(layer IN LISTS RENOVATION_LAYERS)
     file(RELATIVE_PATH name ${ROOT} ${file})
     file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
     foreach(line IN LISTS lines)
-      if(line MATCHES "#[ \t]*include[ \t]*\"([A-Za-z0-9_]+)/([^\"]*)\"")
+      if(line MATCHES "#[ \t]*include[ \t]*[<\"]([A-Za-z0-9_]+)/([^>\"]*)[>\"]")
         set(target ${CMAKE_MATCH_1})
         list(FIND RENOVATION_LAYERS ${target} target_rank)
         if(target_rank GREATER rank)
