@@ -37,8 +37,8 @@ struct GameSecrets {
 
     // Overrides named values: "archive_password", "cipher_salt", "cipher_iv",
     // "cipher_iterations", "component_password", "wallet_earned_key", "wallet_earned_password",
-    // "wallet_purchased_key", "wallet_purchased_password", "inbox_password". Unknown names and bad values are
-    // logged and ignored. Returns false when anything was ignored.
+    // "wallet_purchased_key", "wallet_purchased_password", "inbox_password". Unknown names and bad
+    // values are logged and ignored. Returns false when anything was ignored.
     bool Override(std::string_view name, std::string_view value);
     // Reads RENOVATION_SECRET_<NAME> (upper case) from the environment for every name above.
     void OverrideFromEnvironment();
