@@ -11,8 +11,6 @@
 #include "core/data/GameDataCatalogue.h"
 #include "core/flow/Boot.h"
 #include "core/flow/MainGameLogic.h"
-#include "core/save/MoneyWallet.h"
-#include "core/save/SecureFileStorage.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
@@ -44,8 +42,6 @@ struct Game {
 
     // Boots and steps to the first gameplay frame; false when the level did not start.
     bool BootToGameplay() {
-        game::SecureFileStorage::ResetInstance();
-        game::MoneyWallet::ResetInstance();
         game::GameDataCatalogue::Clear();
         runtime = std::make_unique<engine::Runtime>(engine::RuntimeOptions{"", folder.string(), 2});
         game::RegisterGame(*runtime, game::DefaultGameModules());

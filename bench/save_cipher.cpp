@@ -12,9 +12,7 @@
 #include <unistd.h>
 
 #include "core/save/GameSecrets.h"
-#include "core/save/MoneyWallet.h"
 #include "core/save/SaveLoadManager.h"
-#include "core/save/SecureFileStorage.h"
 #include "core/save/StoredValueCipher.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
@@ -98,8 +96,6 @@ void BM_SavePass20Records(benchmark::State& state) {
     }
     {
         engine::Runtime runtime(engine::RuntimeOptions{"", folder, 0});
-        game::SecureFileStorage::ResetInstance();
-        game::MoneyWallet::ResetInstance();
         auto* manager =
             runtime.CreateObject("SaveLoadManager")->AddComponent<game::SaveLoadManager>();
         manager->Init();
@@ -126,8 +122,6 @@ void BM_SavePass20Records(benchmark::State& state) {
         }
         state.SetItemsProcessed(state.iterations() * 20);
         runtime.Workers().WaitIdle();
-        game::MoneyWallet::ResetInstance();
-        game::SecureFileStorage::ResetInstance();
     }
     std::filesystem::remove_all(folder);
 }

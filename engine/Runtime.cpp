@@ -13,6 +13,11 @@ namespace engine {
 
 namespace {
 Runtime* g_current = nullptr;
+// Every live runtime, oldest first: when the current one goes, the newest other one is current.
+std::vector<Runtime*>& LiveRuntimes() {
+    static std::vector<Runtime*> runtimes;
+    return runtimes;
+}
 // Destroy hooks may destroy further objects; this many passes per frame, the rest next frame.
 constexpr int kMaxDestroyPasses = 16;
 }  // namespace
@@ -28,23 +33,44 @@ Runtime::Runtime(RuntimeOptions options) : m_privateFolder(std::move(options.pri
     m_resources = std::make_unique<Resources>(std::move(roots));
     m_workers = std::make_unique<WorkerPool>(options.workerThreads);
     m_scenes = std::make_unique<SceneManager>(*this);
-    m_previous = g_current;
+    LiveRuntimes().push_back(this);
     g_current = this;
 }
 
 Runtime::~Runtime() {
+    Runtime* const previous = g_current;
+    // The hooks of the objects and services going now find this runtime's services.
+    g_current = this;
     m_tearingDown = true;
     m_workers.reset();  // Joins the threads; undelivered completions are dropped.
     m_routines.Clear();
     m_scenes->ClearAll();
     m_scenes.reset();
-    if (g_current == this) {
-        g_current = m_previous;
-    }
+    m_services.Clear();
+    m_navigation.reset();
+    m_physics.reset();
+    auto& live = LiveRuntimes();
+    std::erase(live, this);
+    const bool previousAlive = std::find(live.begin(), live.end(), previous) != live.end();
+    g_current = previousAlive ? previous : (live.empty() ? nullptr : live.back());
 }
 
 Runtime* Runtime::Current() {
     return g_current;
+}
+
+void Runtime::MakeCurrent() {
+    g_current = this;
+}
+
+Runtime::Scope::Scope(Runtime& runtime) : m_previous(Runtime::Current()) {
+    runtime.MakeCurrent();
+}
+
+Runtime::Scope::~Scope() {
+    if (Runtime* previous = m_previous.Get()) {
+        previous->MakeCurrent();
+    }
 }
 
 PrivateStorage& Runtime::Storage() {
@@ -68,6 +94,7 @@ void Runtime::SetTimeScale(float scale) {
 }
 
 void Runtime::Step(float dt) {
+    const Scope current(*this);
     if (!(dt >= 0.0f)) {
         dt = 0.0f;
     }

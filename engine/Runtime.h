@@ -9,10 +9,13 @@
 
 #include "engine/Object.h"
 #include "engine/Routine.h"
+#include "engine/Services.h"
 
 namespace engine {
 
 class KeyValueStore;
+class NavigationWorld;
+class PhysicsWorld;
 class PrivateStorage;
 class Resources;
 class SceneManager;
@@ -58,8 +61,9 @@ struct RuntimeOptions {
     unsigned workerThreads = 0;
 };
 
-// One world of scene objects with its frame loop, scenes, resources and workers. Trackable, so
-// services kept outside it can tell when it is gone.
+// One world of scene objects with its frame loop, scenes, resources, workers, services, physics
+// and navigation. Nothing of one runtime is seen by another. Trackable, so services kept outside
+// it can tell when it is gone.
 class Runtime : public Trackable {
 public:
     explicit Runtime(RuntimeOptions options = {});
@@ -67,8 +71,25 @@ public:
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    // The runtime most recently created and still alive.
+    // The runtime that static accessors (X::Instance(), Physics::Raycast, NavMesh queries) use:
+    // the one stepping or being torn down, otherwise the one last created or made current that
+    // is still alive; nullptr when none is.
     static Runtime* Current();
+    // Makes this the current runtime until another is created or made current.
+    void MakeCurrent();
+
+    // Makes a runtime current for a scope and restores the previous current one after it (if
+    // that one is still alive).
+    class Scope {
+    public:
+        explicit Scope(Runtime& runtime);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        Handle<Runtime> m_previous;
+    };
 
     // One frame: input, starts, updates, routines, tweens, late updates, end-of-frame routines,
     // deferred destroys, then completions of background jobs.
@@ -113,6 +134,12 @@ public:
     Resources& GetResources() { return *m_resources; }
     WorkerPool& Workers() { return *m_workers; }
     RoutineScheduler& Routines() { return m_routines; }
+    // The services of this runtime; they are destroyed after its scenes.
+    ServiceRegistry& Services() { return m_services; }
+    // This runtime's physics and navigation worlds, made on first use (platform-internal).
+    PhysicsWorld& Physics();
+    PhysicsWorld* FindPhysics() const { return m_physics.get(); }
+    NavigationWorld& Navigation();
     // The private folder and the key-value store in it ("prefs.json"), made on first use.
     PrivateStorage& Storage();
     KeyValueStore& Prefs();
@@ -151,6 +178,12 @@ private:
     std::unique_ptr<SceneObject> Detach(SceneObject& object);
     void FreeImmediately(SceneObject& object);
 
+    // The worlds are defined with their libraries; their destructors live there too.
+    struct WorldDeleter {
+        void operator()(PhysicsWorld* world) const;
+        void operator()(NavigationWorld* world) const;
+    };
+
     struct PhaseHook {
         HookId id;
         FramePhase phase;
@@ -177,7 +210,9 @@ private:
     // The batch FlushDestroys is working through; entries freed meanwhile are set to nullptr.
     std::vector<Component*> m_flushComponents;
     std::vector<SceneObject*> m_flushObjects;
-    Runtime* m_previous = nullptr;
+    ServiceRegistry m_services;
+    std::unique_ptr<PhysicsWorld, WorldDeleter> m_physics;
+    std::unique_ptr<NavigationWorld, WorldDeleter> m_navigation;
     bool m_tearingDown = false;
 };
 

@@ -13,8 +13,6 @@
 
 namespace game {
 
-engine::Handle<DisplayManager> DisplayManager::s_instance;
-
 namespace {
 constexpr const char* kFirstScreen = "EmptyScreenView";
 constexpr const char* kLoaderPanel = "Loader";
@@ -123,12 +121,13 @@ float UiScreenManager::PixelSizeAdjustment() const {
 // --- DisplayManager ---
 
 void DisplayManager::Init() {
-    if (s_instance) {
+    engine::ServiceRegistry& services = GetRuntime().Services();
+    if (services.Find<DisplayManager>() != nullptr) {
         engine::Log::Error("Attempt of creating second Display Manager");
         GetRuntime().Destroy(&Object());
         return;
     }
-    s_instance.Reset(this);
+    services.Register(*this);
     CameraControllerBase::SetRegistry(this);
     engine::ui::UiRoot* root = CreateUiRoot();
     UiScreenManager* screens = root->Object().AddComponent<UiScreenManager>();

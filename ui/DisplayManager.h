@@ -6,6 +6,7 @@
 #include "core/events/EventMessages.h"
 #include "engine/Handle.h"
 #include "engine/Object.h"
+#include "engine/Services.h"
 #include "ui/UiViews.h"
 
 namespace engine::ui {
@@ -58,7 +59,8 @@ public:
     static constexpr int kUiLayer = 5;
     static constexpr int kManualHeight = 1080;
 
-    static DisplayManager* Instance() { return s_instance.Get(); }
+    // The display manager of the current runtime.
+    static DisplayManager* Instance() { return engine::CurrentService<DisplayManager>(); }
 
     // Builds the UI and opens "EmptyScreenView"; a second manager destroys its own object.
     void Init();
@@ -93,7 +95,6 @@ public:
 private:
     engine::ui::UiRoot* CreateUiRoot();
 
-    static engine::Handle<DisplayManager> s_instance;
     engine::Handle<UiScreenManager> m_screenManager;
     engine::Handle<LoaderScreen> m_loader;
     engine::Handle<CameraControllerBase> m_currentGameCamera;

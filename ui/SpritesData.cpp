@@ -10,46 +10,40 @@
 namespace game {
 
 namespace {
-std::unique_ptr<SpritesDataManager>& Slot() {
-    static std::unique_ptr<SpritesDataManager> manager;
-    return manager;
-}
-
-// Loaded atlases are kept by the runtime under one hidden root that survives scene loads, so
-// that they go with the runtime rather than with the program's static data.
-engine::Transform* AtlasHolder(engine::Runtime& runtime) {
-    static engine::Handle<engine::SceneObject> holder;
-    if (!holder) {
-        engine::SceneObject* object = runtime.CreateObject("SpriteAtlases");
-        object->SetSurvivesLoads(true);
-        object->SetActive(false);
-        holder.Reset(object);
-    }
-    return &holder->GetTransform();
+engine::ServiceRegistry& Services() {
+    return engine::ServiceRegistry::OfCurrentRuntimeOrDetached("SpritesDataManager");
 }
 }  // namespace
 
-SpritesDataManager& SpritesDataManager::Instance() {
-    if (!Slot()) {
-        engine::Json document = engine::Json::object();
-        if (const ReferencesManager* references = ReferencesManager::Instance()) {
-            if (auto parsed = references->ReadJson(GameDataFile::SpritesData)) {
-                document = std::move(*parsed);
-            }
-        }
-        return InitFrom(document);
+SpritesDataManager::~SpritesDataManager() {
+    if (engine::SceneObject* holder = m_atlasHolder.Get()) {
+        holder->GetRuntime().Destroy(holder);
     }
-    return *Slot();
+}
+
+SpritesDataManager& SpritesDataManager::Instance() {
+    if (SpritesDataManager* manager = Services().Find<SpritesDataManager>()) {
+        return *manager;
+    }
+    engine::Json document = engine::Json::object();
+    if (const ReferencesManager* references = ReferencesManager::Instance()) {
+        if (auto parsed = references->ReadJson(GameDataFile::SpritesData)) {
+            document = std::move(*parsed);
+        }
+    }
+    return InitFrom(document);
 }
 
 SpritesDataManager& SpritesDataManager::InitFrom(const engine::Json& document) {
-    Slot() = std::make_unique<SpritesDataManager>();
-    Slot()->Load(document);
-    return *Slot();
+    auto manager = std::make_unique<SpritesDataManager>();
+    manager->Load(document);
+    return Services().Replace(std::move(manager));
 }
 
 void SpritesDataManager::Reset() {
-    Slot().reset();
+    if (engine::ServiceRegistry* services = engine::ServiceRegistry::OfCurrentRuntime()) {
+        services->Destroy<SpritesDataManager>();
+    }
 }
 
 void SpritesDataManager::Load(const engine::Json& document) {
@@ -80,7 +74,14 @@ void SpritesDataManager::LoadAtlas(const std::string& name) {
         return;
     }
     m_atlases[atlas->AtlasName()].Reset(atlas);
-    runtime->AttachObject(std::move(object), AtlasHolder(*runtime));
+    // Loaded atlases are kept by the runtime under one hidden root, so that they go with it.
+    if (!m_atlasHolder) {
+        engine::SceneObject* holder = runtime->CreateObject("SpriteAtlases");
+        holder->SetSurvivesLoads(true);
+        holder->SetActive(false);
+        m_atlasHolder.Reset(holder);
+    }
+    runtime->AttachObject(std::move(object), &m_atlasHolder->GetTransform());
 }
 
 engine::ui::Atlas* SpritesDataManager::GetAtlas(std::string_view atlasName) const {

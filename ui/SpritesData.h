@@ -10,6 +10,10 @@
 #include "engine/Handle.h"
 #include "engine/Json.h"
 
+namespace engine {
+class SceneObject;
+}  // namespace engine
+
 namespace engine::ui {
 class Atlas;
 }
@@ -31,14 +35,20 @@ private:
     std::string m_atlasName;
 };
 
-// The table of "SpritesData.json" and the atlases it lists. Created and filled on first use.
+// The table of "SpritesData.json" and the atlases it lists: a service of the current runtime,
+// created and filled on first use.
 class SpritesDataManager {
 public:
+    SpritesDataManager() = default;
+    ~SpritesDataManager();
+    SpritesDataManager(const SpritesDataManager&) = delete;
+    SpritesDataManager& operator=(const SpritesDataManager&) = delete;
+
     // The first call reads "SpritesData.json" of the game-data archive and loads the atlases.
     static SpritesDataManager& Instance();
     // Replaces the manager with one built from the document (tests, or a host without archive).
     static SpritesDataManager& InitFrom(const engine::Json& document);
-    // Drops the manager, so that the next Instance() loads anew.
+    // Drops the current runtime's manager, so that the next Instance() loads anew.
     static void Reset();
 
     // nullptr (logged) for an atlas that was not loaded.
@@ -53,6 +63,8 @@ private:
     std::map<std::string, SpriteData, std::less<>> m_sprites;
     std::vector<std::string> m_atlasNames;
     std::map<std::string, engine::Handle<engine::ui::Atlas>, std::less<>> m_atlases;
+    // The hidden root the loaded atlases sit under; it survives scene loads.
+    engine::Handle<engine::SceneObject> m_atlasHolder;
 };
 
 }  // namespace game

@@ -5,6 +5,7 @@
 
 #include "core/data/GameDataCatalogue.h"
 #include "engine/Log.h"
+#include "engine/Services.h"
 
 namespace game {
 
@@ -220,8 +221,8 @@ bool ItemBase::IsSameItem(const ItemBase& other) const {
 }
 
 ItemTemplatesProvider& ItemTemplatesProvider::Instance() {
-    static ItemTemplatesProvider instance;
-    return instance;
+    return engine::ServiceRegistry::OfCurrentRuntimeOrDetached("ItemTemplatesProvider")
+        .GetOrCreate<ItemTemplatesProvider>();
 }
 
 const ItemBase& ItemTemplatesProvider::GetItem(std::string_view name) const {

@@ -11,7 +11,6 @@
 namespace game {
 
 namespace {
-ReferencesManager* g_instance = nullptr;
 
 const std::array<std::string, kGameDataFileCount> kFileNames = {
     "Paths.json",
@@ -43,29 +42,25 @@ ReferencesManager::ReferencesManager() {
         engine::Log::Error("Game data archive needs a running runtime: " +
                            std::string(kDataArchiveResource));
     }
-    g_instance = this;
+    m_registration.Register(engine::ServiceRegistry::OfCurrentRuntime(), *this);
 }
 
 ReferencesManager::ReferencesManager(const engine::Resources& resources,
                                      std::string_view password) {
     ReadResource(resources, password);
-    g_instance = this;
+    m_registration.Register(engine::ServiceRegistry::OfCurrentRuntime(), *this);
 }
 
 ReferencesManager::ReferencesManager(std::span<const std::uint8_t> archive,
                                      std::string_view password) {
     ReadArchive(archive, password);
-    g_instance = this;
+    m_registration.Register(engine::ServiceRegistry::OfCurrentRuntime(), *this);
 }
 
-ReferencesManager::~ReferencesManager() {
-    if (g_instance == this) {
-        g_instance = nullptr;
-    }
-}
+ReferencesManager::~ReferencesManager() = default;
 
 ReferencesManager* ReferencesManager::Instance() {
-    return g_instance;
+    return engine::CurrentService<ReferencesManager>();
 }
 
 const std::string& ReferencesManager::FileName(GameDataFile file) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/Json.h"
+#include "engine/Services.h"
 
 namespace engine {
 class Resources;
@@ -46,7 +47,8 @@ public:
     ReferencesManager(const ReferencesManager&) = delete;
     ReferencesManager& operator=(const ReferencesManager&) = delete;
 
-    // The manager built last and still alive, or nullptr.
+    // The manager of the current runtime (the first built while it was current and still alive),
+    // or nullptr.
     static ReferencesManager* Instance();
 
     static const std::string& FileName(GameDataFile file);
@@ -63,6 +65,7 @@ private:
     void ReadArchive(std::span<const std::uint8_t> archive, std::string_view password);
 
     std::map<std::string, std::string, std::less<>> m_documents;
+    engine::ScopedService<ReferencesManager> m_registration;
 };
 
 }  // namespace game

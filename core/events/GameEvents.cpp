@@ -1,6 +1,7 @@
 #include "core/events/GameEvents.h"
 
 #include "engine/Log.h"
+#include "engine/Services.h"
 
 namespace game {
 
@@ -9,13 +10,13 @@ void LogUntrackableListener() {
 }
 
 GameEventsManager& GameEventsManager::Instance() {
-    static GameEventsManager instance;
-    return instance;
+    return engine::ServiceRegistry::OfCurrentRuntimeOrDetached("GameEventsManager")
+        .GetOrCreate<GameEventsManager>();
 }
 
 UiEventsManager& UiEventsManager::Instance() {
-    static UiEventsManager instance;
-    return instance;
+    return engine::ServiceRegistry::OfCurrentRuntimeOrDetached("UiEventsManager")
+        .GetOrCreate<UiEventsManager>();
 }
 
 void ModelViewEventBroadcaster::AddListener(IBroadcastListener* listener) {

@@ -167,15 +167,15 @@ void EventBus<Key, Listener, Message, Handler>::Subscribe(Key key, Listener* lis
     }
 }
 
-// The game event bus, one per run.
+// The game event bus, one per runtime.
 class GameEventsManager : public EventBus<GameEventChannel, IGameEventListener, GameEventMessage,
                                           &IGameEventListener::OnGameEvent> {
 public:
-    // Created on first use, kept for the rest of the run.
+    // The current runtime's bus, created on first use and kept for the runtime's life.
     static GameEventsManager& Instance();
 };
 
-// The UI event bus, one per run.
+// The UI event bus, one per runtime.
 class UiEventsManager
     : public EventBus<UiEventType, IUiEventListener, UiEventMessage, &IUiEventListener::OnUiEvent> {
 public:

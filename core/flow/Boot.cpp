@@ -5,8 +5,6 @@
 #include "core/flow/GameManager.h"
 #include "core/flow/MainGameLogic.h"
 #include "core/io/SoundManager.h"
-#include "core/save/MoneyWallet.h"
-#include "core/save/SecureFileStorage.h"
 #include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/Rendering.h"
@@ -77,8 +75,6 @@ void QuitGame(engine::Runtime& runtime) {
             break;
         }
     }
-    SecureFileStorage::ResetInstance();
-    MoneyWallet::ResetInstance();
     engine::Log::Info("Game ended");
 }
 

@@ -15,8 +15,8 @@ inline constexpr const char* kCoreSceneName = "Core";
 // the game.
 void RegisterGame(engine::Runtime& runtime, GameModules modules = {});
 
-// Ends the game as a quit does: a running level ends (autosave off, every record written), and
-// the file store and the wallet are dropped so that nothing outlives the runtime.
+// Ends the game as a quit does: a running level ends (autosave off) and every queued record is
+// written. The file store and the wallet go with the runtime.
 void QuitGame(engine::Runtime& runtime);
 
 }  // namespace game

@@ -16,12 +16,13 @@ namespace game {
 GameManager::~GameManager() = default;
 
 void GameManager::Awake() {
-    if (s_instance) {
+    engine::ServiceRegistry& services = GetRuntime().Services();
+    if (services.Find<GameManager>() != nullptr) {
         engine::Log::Error(kSecondInstance);
         GetRuntime().Destroy(&Object());
         return;
     }
-    s_instance.Reset(this);
+    services.Register(*this);
     Build();
 }
 
@@ -77,7 +78,7 @@ void GameManager::Update(float dt) {
 }
 
 void GameManager::OnDestroy() {
-    if (s_instance.SameAs(this)) {
+    if (GetRuntime().Services().IsRegistered(*this)) {
         AnalyticsManager::Instance().SetClient(nullptr);
     }
 }

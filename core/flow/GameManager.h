@@ -7,6 +7,7 @@
 #include "engine/Handle.h"
 #include "engine/Input.h"
 #include "engine/Object.h"
+#include "engine/Services.h"
 
 namespace game {
 
@@ -22,7 +23,8 @@ public:
 
     ~GameManager() override;
 
-    static GameManager* Instance() { return s_instance.Get(); }
+    // The game manager of the current runtime.
+    static GameManager* Instance() { return engine::CurrentService<GameManager>(); }
 
     game::DataManager* DataManager() const { return m_dataManager.Get(); }
     // Nullptr when the game runs without a display.
@@ -42,8 +44,6 @@ protected:
 private:
     void Build();
     void ApplySavedVolumes();
-
-    static inline engine::Handle<GameManager> s_instance;
 
     engine::Handle<game::DataManager> m_dataManager;
     engine::Handle<IGameDisplay> m_display;

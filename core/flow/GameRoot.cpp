@@ -4,6 +4,7 @@
 #include "core/flow/LevelManager.h"
 #include "core/flow/MainGameLogic.h"
 #include "engine/Log.h"
+#include "engine/Runtime.h"
 
 namespace game {
 
@@ -33,7 +34,7 @@ void GameRoot::Init() {
     }
     m_levelManager.Reset(Object().AddComponent<game::LevelManager>());
     m_levelManager->MakeInstance();
-    s_instance.Reset(this);
+    GetRuntime().Services().Register(*this);
     m_initialized = true;
 }
 

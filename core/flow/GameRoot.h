@@ -10,6 +10,7 @@
 #include "core/save/SaveLoadManager.h"
 #include "engine/Handle.h"
 #include "engine/Object.h"
+#include "engine/Services.h"
 
 namespace game {
 
@@ -26,7 +27,8 @@ public:
 
     ~GameRoot() override;
 
-    static GameRoot* Instance() { return s_instance.Get(); }
+    // The game root of the current runtime.
+    static GameRoot* Instance() { return engine::CurrentService<GameRoot>(); }
 
     // Entity manager, location table, level manager.
     void Init();
@@ -51,8 +53,6 @@ public:
     void DeleteLocationSaves(const std::string& locationName) override;
 
 private:
-    static inline engine::Handle<GameRoot> s_instance;
-
     std::unique_ptr<game::GameLocationManager> m_locations;
     std::unique_ptr<IEntityManager> m_entityManager;
     engine::Handle<game::LevelManager> m_levelManager;

@@ -112,6 +112,10 @@ void GameplayManager::Teardown() {
 
 LevelManager::~LevelManager() = default;
 
+void LevelManager::MakeInstance() {
+    GetRuntime().Services().Register(*this);
+}
+
 void LevelManager::StartLevel() {
     m_pool = std::make_unique<game::ObjectPoolController>(GetRuntime());
     m_updates = std::make_unique<game::LocalUpdateService>();

@@ -8,6 +8,7 @@
 #include "core/flow/ObjectPoolController.h"
 #include "engine/Handle.h"
 #include "engine/Object.h"
+#include "engine/Services.h"
 
 namespace game {
 
@@ -58,8 +59,9 @@ class LevelManager : public engine::Component {
 public:
     ~LevelManager() override;
 
-    static LevelManager* Instance() { return s_instance.Get(); }
-    void MakeInstance() { s_instance.Reset(this); }
+    // The level manager of the current runtime, once made the instance of its runtime.
+    static LevelManager* Instance() { return engine::CurrentService<LevelManager>(); }
+    void MakeInstance();
 
     void StartLevel();
     void Tick(float dt);
@@ -72,8 +74,6 @@ public:
     game::GameplayManager* GameplayManager() const { return m_gameplay.get(); }
 
 private:
-    static inline engine::Handle<LevelManager> s_instance;
-
     std::unique_ptr<game::ObjectPoolController> m_pool;
     std::unique_ptr<game::LocalUpdateService> m_updates;
     std::unique_ptr<game::GameplayManager> m_gameplay;

@@ -18,7 +18,7 @@ IGameDisplay* MainGameLogic::Display() {
 }
 
 void MainGameLogic::Init() {
-    s_instance.Reset(this);
+    GetRuntime().Services().Register(*this);
     m_machine = std::make_unique<GameFlowStateMachine>(this);
 
     engine::SceneObject* scripts =

@@ -8,6 +8,7 @@
 #include "core/flow/SceneLoader.h"
 #include "engine/Handle.h"
 #include "engine/Object.h"
+#include "engine/Services.h"
 
 namespace game {
 
@@ -19,7 +20,8 @@ class MainGameLogic : public engine::Component {
 public:
     ~MainGameLogic() override;
 
-    static MainGameLogic* Instance() { return s_instance.Get(); }
+    // The game logic of the current runtime.
+    static MainGameLogic* Instance() { return engine::CurrentService<MainGameLogic>(); }
 
     // Machine, scene loader, game root, first state, then the loader with its buttons.
     void Init();
@@ -49,8 +51,6 @@ private:
     // The intro when it is current and no action was chosen yet.
     IntroState* OpenIntro() const;
     bool IntroChoiceMade() const;
-
-    static inline engine::Handle<MainGameLogic> s_instance;
 
     std::unique_ptr<GameFlowStateMachine> m_machine;
     engine::Handle<game::SceneLoader> m_sceneLoader;

@@ -11,7 +11,6 @@
 namespace game {
 
 namespace {
-SceneLoader* g_instance = nullptr;
 
 std::map<std::string, SceneData, std::less<>>& SceneTable() {
     static std::map<std::string, SceneData, std::less<>> table;
@@ -29,18 +28,14 @@ SceneType ParseSceneType(std::string_view text) {
     return SceneType::GameLevel;
 }
 
-SceneLoader::~SceneLoader() {
-    if (g_instance == this) {
-        g_instance = nullptr;
-    }
-}
+SceneLoader::~SceneLoader() = default;
 
 SceneLoader* SceneLoader::Instance() {
-    return g_instance;
+    return engine::CurrentService<SceneLoader>();
 }
 
 void SceneLoader::Init() {
-    g_instance = this;
+    GetRuntime().Services().Register(*this);
     if (const ReferencesManager* references = ReferencesManager::Instance()) {
         ReadSceneList(*references);
     }

@@ -35,10 +35,10 @@ public:
 
     ~SceneLoader() override;
 
-    // The loader built last and still alive, or nullptr.
+    // The loader of the current runtime (the one initialised there and still alive), or nullptr.
     static SceneLoader* Instance();
 
-    // Sets the instance and reads the scene list from ReferencesManager::Instance().
+    // Becomes its runtime's instance and reads the scene list from ReferencesManager::Instance().
     void Init();
     // Replaces the scene list with the one of the references' "ScenesData.json"; a later entry
     // of the same name replaces an earlier one.

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/io/InputReaders.h"
+#include "engine/Services.h"
 
 namespace game {
 
@@ -15,7 +16,8 @@ public:
     InputManager(const InputManager&) = delete;
     InputManager& operator=(const InputManager&) = delete;
 
-    static InputManager* Instance() { return s_instance; }
+    // The input manager of the current runtime.
+    static InputManager* Instance() { return engine::CurrentService<InputManager>(); }
 
     // Reads touches while the touch reader has a listener.
     void Tick(float dt);
@@ -27,8 +29,8 @@ public:
     GamepadInput* GetGamepadInput() const { return nullptr; }
 
 private:
-    // The live manager; cleared by its destructor.
-    static inline InputManager* s_instance = nullptr;
+    // Its registration in the runtime current when it was made; undone by its destructor.
+    engine::ScopedService<InputManager> m_registration;
 
     std::unique_ptr<PointerDragInput> m_drag;
     std::unique_ptr<KeyboardInput> m_keyboard;

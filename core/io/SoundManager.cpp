@@ -162,7 +162,7 @@ void SoundManager::Init(SoundTable sounds) {
         }
     }
     m_sources.Reset(GetRuntime().FindObjectOfType<SoundSources>());
-    s_instance.Reset(this);
+    GetRuntime().Services().Register(*this);
     if (SoundSources* sources = m_sources.Get()) {
         m_listenerHolder.Reset(sources->GetComponentInChildren<SoundListenerHolder>(true));
         if (SoundListenerHolder* holder = m_listenerHolder.Get()) {
@@ -174,9 +174,7 @@ void SoundManager::Init(SoundTable sounds) {
 }
 
 void SoundManager::OnDestroy() {
-    if (s_instance.SameAs(this)) {
-        s_instance.Reset();
-    }
+    GetRuntime().Services().Unregister(*this);
 }
 
 std::shared_ptr<const engine::AudioClip> SoundManager::FindClip(const std::string& name) {

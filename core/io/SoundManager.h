@@ -9,6 +9,7 @@
 #include "engine/Audio.h"
 #include "engine/Json.h"
 #include "engine/Object.h"
+#include "engine/Services.h"
 
 namespace game {
 
@@ -81,7 +82,8 @@ class SoundManager : public engine::Component {
 public:
     using SoundTable = std::map<std::string, std::string, std::less<>>;
 
-    static SoundManager* Instance() { return s_instance.Get(); }
+    // The sound manager of the current runtime.
+    static SoundManager* Instance() { return engine::CurrentService<SoundManager>(); }
 
     // Loads every clip of the table, finds the scene's sources and starts the start music.
     void Init(SoundTable sounds);
@@ -129,8 +131,6 @@ private:
                 bool reuse);
     void StopOn(SourceGroup group, const std::string& name, float fadeTime);
     void SetMixerVolume(std::string_view parameter, float volume);
-
-    static inline engine::Handle<SoundManager> s_instance;
 
     engine::Handle<SoundSources> m_sources;
     engine::Handle<SoundListenerHolder> m_listenerHolder;

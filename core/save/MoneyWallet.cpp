@@ -8,15 +8,11 @@
 #include "core/save/GameSecrets.h"
 #include "core/save/SecureFileStorage.h"
 #include "engine/Log.h"
+#include "engine/Services.h"
 
 namespace game {
 
 namespace {
-
-std::unique_ptr<MoneyWallet>& InstanceSlot() {
-    static std::unique_ptr<MoneyWallet> instance;
-    return instance;
-}
 
 engine::Handle<IDialogOpener>& DialogOpener() {
     static engine::Handle<IDialogOpener> opener;
@@ -37,15 +33,8 @@ std::int64_t SaturatingAdd(std::int64_t sum, std::int64_t amount) {
 }  // namespace
 
 MoneyWallet& MoneyWallet::Instance() {
-    auto& instance = InstanceSlot();
-    if (!instance) {
-        instance = std::make_unique<MoneyWallet>();
-    }
-    return *instance;
-}
-
-void MoneyWallet::ResetInstance() {
-    InstanceSlot().reset();
+    return engine::ServiceRegistry::OfCurrentRuntimeOrDetached("MoneyWallet")
+        .GetOrCreate<MoneyWallet>();
 }
 
 void MoneyWallet::SetDialogOpener(IDialogOpener* opener) {

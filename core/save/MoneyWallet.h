@@ -30,10 +30,8 @@ class MoneyWallet : public engine::Trackable {
 public:
     static constexpr std::int64_t kSaveThreshold = 700;
 
-    // Made on first use: reads both parts from their records.
+    // The current runtime's wallet, made on first use: reads both parts from their records.
     static MoneyWallet& Instance();
-    // Drops the instance (tests; the next Instance() reads the records again).
-    static void ResetInstance();
     // Where the "not enough money" warning goes; without one it is only logged.
     static void SetDialogOpener(IDialogOpener* opener);
 

@@ -4,6 +4,7 @@
 #include "core/save/MoneyWallet.h"
 #include "core/save/SecureFileStorage.h"
 #include "engine/Log.h"
+#include "engine/Runtime.h"
 
 namespace game {
 
@@ -175,14 +176,12 @@ void SceneComponentSaver::DeleteInAllLocations(const ISaveableSceneComponent& co
 
 void SaveLoadManager::Init() {
     GameEventsManager::Instance().Subscribe(GameEventChannel::SaveGame, this);
-    s_instance.Reset(this);
+    GetRuntime().Services().Register(*this);
 }
 
 void SaveLoadManager::OnDestroy() {
     GameEventsManager::Instance().Unsubscribe(GameEventChannel::SaveGame, this);
-    if (s_instance.SameAs(this)) {
-        s_instance.Reset();
-    }
+    GetRuntime().Services().Unregister(*this);
 }
 
 void SaveLoadManager::OnGameEvent(const GameEventMessage& message) {

@@ -10,6 +10,7 @@
 #include "core/events/GameEvents.h"
 #include "engine/Handle.h"
 #include "engine/Object.h"
+#include "engine/Services.h"
 
 namespace game {
 
@@ -129,7 +130,8 @@ class SaveLoadManager : public engine::Component, public IGameEventListener {
 public:
     static constexpr float kAutoSavePeriod = 30.0f;  // Seconds of scaled game time.
 
-    static SaveLoadManager* Instance() { return s_instance.Get(); }
+    // The save system of the current runtime.
+    static SaveLoadManager* Instance() { return engine::CurrentService<SaveLoadManager>(); }
 
     // Creates the savers, subscribes to the SaveGame channel and becomes the instance.
     void Init();
@@ -154,8 +156,6 @@ protected:
 
 private:
     engine::Routine AutoSave(float period);
-
-    static inline engine::Handle<SaveLoadManager> s_instance;
 
     std::unique_ptr<CommonComponentSaver> m_commonSaver = std::make_unique<CommonComponentSaver>();
     std::unique_ptr<SceneComponentSaver> m_sceneSaver = std::make_unique<SceneComponentSaver>();

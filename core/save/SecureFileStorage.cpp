@@ -16,11 +16,6 @@ namespace {
 constexpr std::string_view kExtension = ".kgs";
 constexpr std::size_t kMaxPrefixBytes = 5;
 
-std::unique_ptr<SecureFileStorage>& InstanceSlot() {
-    static std::unique_ptr<SecureFileStorage> instance;
-    return instance;
-}
-
 bool IsKeyChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
            c == '-' || c == '.';
@@ -48,33 +43,21 @@ SecureFileStorage::SecureFileStorage(std::filesystem::path folder, engine::Worke
 SecureFileStorage::~SecureFileStorage() = default;
 
 SecureFileStorage& SecureFileStorage::Instance() {
-    auto& instance = InstanceSlot();
     engine::Runtime* runtime = engine::Runtime::Current();
-    // The store runs on its runtime's workers: once that runtime is gone (or another one runs),
-    // the old store must not be used. Its queued jobs went with the old workers.
-    if (instance && instance->m_runtime.RawTarget() != nullptr &&
-        (!instance->m_runtime || instance->m_runtime.Get() != runtime)) {
-        engine::Log::Warning("Save file store rebuilt for a new game runtime");
-        instance.reset();
+    if (runtime == nullptr) {
+        // Without a frame loop the completions of queued writes are never drained.
+        return engine::ServiceRegistry::OfCurrentRuntimeOrDetached("SecureFileStorage")
+            .GetOrCreate<SecureFileStorage>([] {
+                static engine::WorkerPool fallbackWorkers(1);
+                return std::make_unique<SecureFileStorage>(
+                    engine::PrivateStorage::DefaultFolder() / "pFiles", fallbackWorkers);
+            });
     }
-    if (!instance) {
-        if (runtime != nullptr) {
-            instance = std::make_unique<SecureFileStorage>(ChooseFolder(runtime->Storage()),
-                                                           runtime->Workers());
-            instance->m_runtime = engine::Handle<engine::Runtime>(runtime);
-        } else {
-            // Without a frame loop the completions of queued writes are never drained.
-            engine::Log::Error("SecureFileStorage created without a running game");
-            static engine::WorkerPool fallbackWorkers(1);
-            instance = std::make_unique<SecureFileStorage>(
-                engine::PrivateStorage::DefaultFolder() / "pFiles", fallbackWorkers);
-        }
-    }
-    return *instance;
-}
-
-void SecureFileStorage::ResetInstance() {
-    InstanceSlot().reset();
+    // The store runs on its runtime's workers and goes with it.
+    return runtime->Services().GetOrCreate<SecureFileStorage>([runtime] {
+        return std::make_unique<SecureFileStorage>(ChooseFolder(runtime->Storage()),
+                                                   runtime->Workers());
+    });
 }
 
 bool SecureFileStorage::IsValidKey(std::string_view key) {

@@ -54,12 +54,9 @@ public:
     SecureFileStorage(const SecureFileStorage&) = delete;
     SecureFileStorage& operator=(const SecureFileStorage&) = delete;
 
-    // The store of the running game, made on first use in the runtime's private folder, on its
-    // workers.
+    // The store of the current runtime, made on first use in its private folder, on its workers;
+    // it goes with the runtime (with its queued writes).
     static SecureFileStorage& Instance();
-    // Drops the instance (with its queued writes). Call before the runtime it was made with goes
-    // away, as tests do; the next Instance() makes a new one.
-    static void ResetInstance();
 
     static bool IsValidKey(std::string_view key);
 
@@ -120,7 +117,6 @@ private:
 
     std::filesystem::path m_folder;
     engine::WorkerPool& m_workers;
-    engine::Handle<engine::Runtime> m_runtime;  // Set on the instance made for a runtime.
     CipherConstants m_constants;
     std::map<std::string, KeyQueue, std::less<>> m_queues;
     bool m_loadBusy = false;

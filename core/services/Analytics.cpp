@@ -1,10 +1,12 @@
 #include "core/services/Analytics.h"
 
+#include "engine/Services.h"
+
 namespace game {
 
 AnalyticsManager& AnalyticsManager::Instance() {
-    static AnalyticsManager instance;
-    return instance;
+    return engine::ServiceRegistry::OfCurrentRuntimeOrDetached("AnalyticsManager")
+        .GetOrCreate<AnalyticsManager>();
 }
 
 void AnalyticsManager::SetClient(std::shared_ptr<engine::IAnalyticsClient> client) {

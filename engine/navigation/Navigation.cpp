@@ -430,18 +430,37 @@ void LogBuildFailure(const std::string& failure) {
     }
 }
 
-std::vector<Handle<NavMeshObstacle>>& Obstacles() {
-    static std::vector<Handle<NavMeshObstacle>> obstacles;
-    return obstacles;
+}  // namespace
+
+// The navigation system of one runtime: the data added to it and its enabled obstacles.
+class NavigationWorld {
+public:
+    struct AddedData {
+        std::uint64_t id;
+        Handle<NavMeshData> data;
+    };
+    std::vector<Handle<NavMeshObstacle>> obstacles;
+    std::vector<AddedData> added;
+    std::uint64_t nextId = 1;
+};
+
+NavigationWorld& Runtime::Navigation() {
+    if (!m_navigation) {
+        m_navigation.reset(new NavigationWorld);
+    }
+    return *m_navigation;
 }
 
-struct AddedData {
-    std::uint64_t id;
-    Handle<NavMeshData> data;
-};
-std::vector<AddedData>& Added() {
-    static std::vector<AddedData> added;
-    return added;
+void Runtime::WorldDeleter::operator()(NavigationWorld* world) const {
+    delete world;
+}
+
+namespace {
+
+// The current runtime's navigation; nullptr without a runtime.
+NavigationWorld* CurrentNavigation() {
+    Runtime* runtime = Runtime::Current();
+    return runtime != nullptr ? &runtime->Navigation() : nullptr;
 }
 
 bool SameBounds(const Bounds& a, const Bounds& b) {
@@ -450,9 +469,9 @@ bool SameBounds(const Bounds& a, const Bounds& b) {
 }
 
 // Marks the polygons under enabled obstacles as blocked when the obstacles have changed.
-void ApplyObstacles(NavMeshData::Mesh& mesh) {
+void ApplyObstacles(NavMeshData::Mesh& mesh, const NavigationWorld& world) {
     std::vector<Bounds> current;
-    for (const auto& obstacle : Obstacles()) {
+    for (const auto& obstacle : world.obstacles) {
         if (obstacle && obstacle->IsActiveAndEnabled()) {
             current.push_back(obstacle->WorldBounds());
         }
@@ -506,13 +525,13 @@ dtQueryFilter MakeFilter(int areaMask) {
     return filter;
 }
 
-// Every added mesh, obstacles applied.
-std::vector<NavMeshData::Mesh*> LiveMeshes() {
+// Every mesh added to the world, its obstacles applied.
+std::vector<NavMeshData::Mesh*> LiveMeshes(NavigationWorld& world) {
     std::vector<NavMeshData::Mesh*> meshes;
-    std::erase_if(Added(), [](const AddedData& added) { return !added.data; });
-    for (auto& added : Added()) {
+    std::erase_if(world.added, [](const NavigationWorld::AddedData& added) { return !added.data; });
+    for (auto& added : world.added) {
         if (NavMeshData::Mesh* mesh = NavMeshDataAccess::Of(*added.data)) {
-            ApplyObstacles(*mesh);
+            ApplyObstacles(*mesh, world);
             meshes.push_back(mesh);
         }
     }
@@ -559,14 +578,22 @@ int NavMeshData::PolygonCount() const {
 }
 
 NavMeshDataInstance NavMesh::AddNavMeshData(NavMeshData& data) {
-    static std::uint64_t nextId = 1;
-    const NavMeshDataInstance instance{nextId++};
-    Added().push_back({instance.id, &data});
+    NavigationWorld* world = CurrentNavigation();
+    if (world == nullptr) {
+        Log::Error("Navigation mesh data can't be added without a running runtime");
+        return {};
+    }
+    const NavMeshDataInstance instance{world->nextId++};
+    world->added.push_back({instance.id, &data});
     return instance;
 }
 
 void NavMesh::RemoveNavMeshData(NavMeshDataInstance instance) {
-    std::erase_if(Added(), [&](const AddedData& added) { return added.id == instance.id; });
+    if (NavigationWorld* world = CurrentNavigation()) {
+        std::erase_if(world->added, [&](const NavigationWorld::AddedData& added) {
+            return added.id == instance.id;
+        });
+    }
 }
 
 NavMeshBuildSettings NavMesh::GetSettingsByIndex(int index) {
@@ -579,12 +606,13 @@ NavMeshBuildSettings NavMesh::GetSettingsByIndex(int index) {
 
 namespace {
 
-Nearest FindNearest(const Vector3& point, const Vector3& extents, int areaMask) {
+Nearest FindNearest(NavigationWorld& world, const Vector3& point, const Vector3& extents,
+                    int areaMask) {
     Nearest best;
     const dtQueryFilter filter = MakeFilter(areaMask);
     const float center[3] = {point.x, point.y, point.z};
     const float half[3] = {extents.x, extents.y, extents.z};
-    for (NavMeshData::Mesh* mesh : LiveMeshes()) {
+    for (NavMeshData::Mesh* mesh : LiveMeshes(world)) {
         dtPolyRef ref = 0;
         float nearest[3];
         if (dtStatusSucceed(mesh->query->findNearestPoly(center, half, &filter, &ref, nearest)) &&
@@ -603,11 +631,31 @@ Nearest FindNearest(const Vector3& point, const Vector3& extents, int areaMask) 
 
 bool NavMesh::SamplePosition(const Vector3& point, NavMeshHit& hit, float maxDistance,
                              int areaMask) {
+    NavigationWorld* world = CurrentNavigation();
+    if (world == nullptr) {
+        hit = {};
+        return false;
+    }
+    return SamplePosition(*world, point, hit, maxDistance, areaMask);
+}
+
+bool NavMesh::CalculatePath(const Vector3& from, const Vector3& to, int areaMask,
+                            NavMeshPath& path) {
+    NavigationWorld* world = CurrentNavigation();
+    if (world == nullptr) {
+        path.ClearCorners();
+        return false;
+    }
+    return CalculatePath(*world, from, to, areaMask, path);
+}
+
+bool NavMesh::SamplePosition(NavigationWorld& world, const Vector3& point, NavMeshHit& hit,
+                             float maxDistance, int areaMask) {
     hit = {};
     if (!(maxDistance > 0.0f)) {
         return false;
     }
-    const Nearest nearest = FindNearest(point, Vector3(maxDistance), areaMask);
+    const Nearest nearest = FindNearest(world, point, Vector3(maxDistance), areaMask);
     if (nearest.mesh == nullptr || nearest.distance > maxDistance) {
         return false;
     }
@@ -615,10 +663,10 @@ bool NavMesh::SamplePosition(const Vector3& point, NavMeshHit& hit, float maxDis
     return true;
 }
 
-bool NavMesh::CalculatePath(const Vector3& from, const Vector3& to, int areaMask,
-                            NavMeshPath& path) {
+bool NavMesh::CalculatePath(NavigationWorld& world, const Vector3& from, const Vector3& to,
+                            int areaMask, NavMeshPath& path) {
     path.ClearCorners();
-    const Nearest start = FindNearest(from, {1.0f, 2.0f, 1.0f}, areaMask);
+    const Nearest start = FindNearest(world, from, {1.0f, 2.0f, 1.0f}, areaMask);
     if (start.mesh == nullptr) {
         return false;
     }
@@ -769,10 +817,10 @@ void NavMeshObstacle::ReadFields(const Json& fields) {
     m_size = fields::Vector3Or(fields, "size", m_size);
 }
 void NavMeshObstacle::OnEnable() {
-    Obstacles().push_back(this);
+    GetRuntime().Navigation().obstacles.push_back(this);
 }
 void NavMeshObstacle::OnDisable() {
-    std::erase_if(Obstacles(), [this](const Handle<NavMeshObstacle>& held) {
+    std::erase_if(GetRuntime().Navigation().obstacles, [this](const Handle<NavMeshObstacle>& held) {
         return held.SameAs(this) || !held;
     });
 }
@@ -793,7 +841,8 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
     m_destination = target;
     NavMeshPath path;
     m_corners.clear();
-    if (!NavMesh::CalculatePath(GetTransform().Position(), target, NavMesh::AllAreas, path) ||
+    if (!NavMesh::CalculatePath(GetRuntime().Navigation(), GetTransform().Position(), target,
+                                NavMesh::AllAreas, path) ||
         path.Status() == NavMeshPathStatus::PathInvalid) {
         m_status = NavMeshPathStatus::PathInvalid;
         return false;
@@ -812,7 +861,7 @@ void NavMeshAgent::ResetPath() {
 
 bool NavMeshAgent::Warp(const Vector3& position) {
     NavMeshHit hit;
-    if (!NavMesh::SamplePosition(position, hit, 1.0f)) {
+    if (!NavMesh::SamplePosition(GetRuntime().Navigation(), position, hit, 1.0f)) {
         return false;
     }
     GetTransform().SetPosition(hit.position);
@@ -822,7 +871,7 @@ bool NavMeshAgent::Warp(const Vector3& position) {
 
 bool NavMeshAgent::IsOnNavMesh() const {
     NavMeshHit hit;
-    return NavMesh::SamplePosition(GetTransform().Position(), hit, 0.5f);
+    return NavMesh::SamplePosition(GetRuntime().Navigation(), GetTransform().Position(), hit, 0.5f);
 }
 
 float NavMeshAgent::RemainingDistance() const {

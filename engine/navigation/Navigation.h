@@ -142,7 +142,10 @@ struct NavMeshHit {
     bool hit = false;
 };
 
-// The navigation system: the added data, settings and queries over them.
+class NavigationWorld;
+
+// The navigation system of the current runtime (Runtime::Current()): the added data, settings and
+// queries over them. Every runtime has its own; with no runtime, queries find nothing.
 class NavMesh {
 public:
     static constexpr int AllAreas = -1;
@@ -162,6 +165,12 @@ public:
     // A path between two points. False when the start is not on a mesh (status invalid).
     static bool CalculatePath(const Vector3& from, const Vector3& to, int areaMask,
                               NavMeshPath& path);
+
+    // The same queries in one runtime's navigation (Runtime::Navigation()).
+    static bool SamplePosition(NavigationWorld& world, const Vector3& point, NavMeshHit& hit,
+                               float maxDistance, int areaMask = AllAreas);
+    static bool CalculatePath(NavigationWorld& world, const Vector3& from, const Vector3& to,
+                              int areaMask, NavMeshPath& path);
 };
 
 // Blocks the mesh polygons inside its box (centre and size in local space) while enabled.

@@ -241,7 +241,8 @@ private:
 };
 
 // Queries of the current runtime's physics world (Runtime::Current()); with no runtime they
-// find nothing. Layer masks are bit sets over the 32 layers (-1: all, -5: all but layer 2).
+// find nothing. Gravity and the trigger rule are settings of that world too: each runtime starts
+// with the defaults. Layer masks are bit sets over the 32 layers (-1: all, -5: all but layer 2).
 class Physics {
 public:
     static constexpr int AllLayers = -1;
@@ -250,6 +251,7 @@ public:
     // Shapes that penetrate less than this are touching, not overlapping.
     static constexpr float OverlapTolerance = 0.001f;
 
+    // (0, -9.81, 0) by default. Setting without a runtime is ignored (logged).
     static Vector3 Gravity();
     static void SetGravity(const Vector3& gravity);
     // The global rule for QueryTriggerInteraction::UseGlobal; true by default.

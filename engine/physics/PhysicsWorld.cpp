@@ -42,8 +42,7 @@ Vector3 AbsScale(const Vector3& scale) {
     return {Mathf::Abs(scale.x), Mathf::Abs(scale.y), Mathf::Abs(scale.z)};
 }
 
-Vector3 g_gravity{0.0f, -9.81f, 0.0f};
-bool g_queriesHitTriggers = true;
+const Vector3 kDefaultGravity{0.0f, -9.81f, 0.0f};
 
 // The local pose of one level of a collider's transform chain, as last given to the world.
 struct Pose {
@@ -72,7 +71,7 @@ struct Filter {
     const SceneObject* ignoreObject = nullptr;
 };
 
-bool HitsTriggers(QueryTriggerInteraction mode) {
+bool HitsTriggers(QueryTriggerInteraction mode, bool globalRule) {
     switch (mode) {
         case QueryTriggerInteraction::Ignore:
             return false;
@@ -81,12 +80,13 @@ bool HitsTriggers(QueryTriggerInteraction mode) {
         case QueryTriggerInteraction::UseGlobal:
             break;
     }
-    return g_queriesHitTriggers;
+    return globalRule;
 }
 
 }  // namespace
 
-// The Bullet world of one runtime with one entry per registered collider.
+// The Bullet world of one runtime with one entry per registered collider, and the runtime's
+// gravity and trigger rule.
 class PhysicsWorld {
 public:
     struct Entry {
@@ -107,7 +107,7 @@ public:
     explicit PhysicsWorld(Runtime& runtime) : m_runtime(runtime) {
         m_world = std::make_unique<btDiscreteDynamicsWorld>(&m_dispatcher, &m_broadphase, &m_solver,
                                                             &m_configuration);
-        m_world->setGravity(ToBt(g_gravity));
+        m_world->setGravity(ToBt(m_gravity));
         m_hook = runtime.AddPhaseHook(FramePhase::PreUpdate, [this](float dt) { Step(dt); });
     }
     ~PhysicsWorld() {
@@ -120,15 +120,7 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     static PhysicsWorld* Find(const Runtime* runtime) {
-        auto it = Worlds().find(runtime);
-        return it == Worlds().end() ? nullptr : it->second.get();
-    }
-    static PhysicsWorld& Get(Runtime& runtime) {
-        auto& world = Worlds()[&runtime];
-        if (!world) {
-            world = std::make_unique<PhysicsWorld>(runtime);
-        }
-        return *world;
+        return runtime != nullptr ? runtime->FindPhysics() : nullptr;
     }
     // The current runtime's world, synchronised with its colliders; nullptr when it has none.
     static PhysicsWorld* ForQuery() {
@@ -144,7 +136,7 @@ public:
             return;
         }
         Runtime& runtime = collider.GetRuntime();
-        PhysicsWorld& world = Get(runtime);
+        PhysicsWorld& world = runtime.Physics();
         collider.m_registeredIn = &runtime;
         auto entry = std::make_unique<Entry>();
         entry->collider = &collider;
@@ -170,9 +162,6 @@ public:
                 world->m_index[world->m_entries[index]->collider] = index;
             }
             world->m_entries.pop_back();
-        }
-        if (world->m_entries.empty()) {
-            Worlds().erase(key);  // A runtime without colliders keeps no world.
         }
     }
 
@@ -242,12 +231,15 @@ public:
     btDiscreteDynamicsWorld& World() { return *m_world; }
     std::size_t Count() const { return m_entries.size(); }
 
-private:
-    static std::unordered_map<const Runtime*, std::unique_ptr<PhysicsWorld>>& Worlds() {
-        static std::unordered_map<const Runtime*, std::unique_ptr<PhysicsWorld>> worlds;
-        return worlds;
+    const Vector3& Gravity() const { return m_gravity; }
+    void SetGravity(const Vector3& gravity) { m_gravity = gravity; }
+    bool QueriesHitTriggers() const { return m_queriesHitTriggers; }
+    void SetQueriesHitTriggers(bool hit) { m_queriesHitTriggers = hit; }
+    bool HitsTriggers(QueryTriggerInteraction mode) const {
+        return engine::HitsTriggers(mode, m_queriesHitTriggers);
     }
 
+private:
     bool ChainUnchanged(const Entry& entry) const {
         std::size_t level = 0;
         for (const Transform* t = &entry.collider->GetTransform(); t != nullptr;
@@ -434,7 +426,7 @@ private:
             return;
         }
         Sync();
-        m_world->setGravity(ToBt(g_gravity));
+        m_world->setGravity(ToBt(m_gravity));
         m_world->stepSimulation(dt, 8, 1.0f / 60.0f);
         for (auto& entry : m_entries) {
             if (!entry->dynamic || !entry->collider->IsActiveAndEnabled()) {
@@ -462,7 +454,20 @@ private:
     std::uint64_t m_syncedColliderEpoch = 0;
     std::unordered_map<const Collider*, std::size_t> m_index;
     Runtime::HookId m_hook = 0;
+    Vector3 m_gravity = kDefaultGravity;
+    bool m_queriesHitTriggers = true;
 };
+
+PhysicsWorld& Runtime::Physics() {
+    if (!m_physics) {
+        m_physics.reset(new PhysicsWorld(*this));
+    }
+    return *m_physics;
+}
+
+void Runtime::WorldDeleter::operator()(PhysicsWorld* world) const {
+    delete world;
+}
 
 namespace {
 
@@ -570,7 +575,7 @@ std::vector<Collider*> OverlapShape(btConvexShape& shape, const btTransform& pos
     btCollisionObject query;
     query.setCollisionShape(&shape);
     query.setWorldTransform(pose);
-    Overlaps callback(&query, {layerMask, HitsTriggers(triggers), nullptr}, firstOnly);
+    Overlaps callback(&query, {layerMask, world->HitsTriggers(triggers), nullptr}, firstOnly);
     world->World().contactTest(&query, callback);
     return callback.found;
 }
@@ -670,17 +675,35 @@ SweepHit RaycastSolid(const CharacterController& self, const Ray& ray, float len
 
 }  // namespace physics_detail
 
+namespace {
+// The current runtime's world for a setting; nullptr (logged) without a runtime.
+PhysicsWorld* ForSetting(const char* setting) {
+    Runtime* runtime = Runtime::Current();
+    if (runtime == nullptr) {
+        Log::Warning(std::string("Physics setting ") + setting + " ignored: no running runtime");
+        return nullptr;
+    }
+    return &runtime->Physics();
+}
+}  // namespace
+
 Vector3 Physics::Gravity() {
-    return g_gravity;
+    const PhysicsWorld* world = PhysicsWorld::Find(Runtime::Current());
+    return world != nullptr ? world->Gravity() : kDefaultGravity;
 }
 void Physics::SetGravity(const Vector3& gravity) {
-    g_gravity = gravity;
+    if (PhysicsWorld* world = ForSetting("gravity")) {
+        world->SetGravity(gravity);
+    }
 }
 bool Physics::QueriesHitTriggers() {
-    return g_queriesHitTriggers;
+    const PhysicsWorld* world = PhysicsWorld::Find(Runtime::Current());
+    return world == nullptr || world->QueriesHitTriggers();
 }
 void Physics::SetQueriesHitTriggers(bool hit) {
-    g_queriesHitTriggers = hit;
+    if (PhysicsWorld* world = ForSetting("queriesHitTriggers")) {
+        world->SetQueriesHitTriggers(hit);
+    }
 }
 
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
@@ -693,7 +716,7 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int la
     }
     const btVector3 from = ToBt(ray.origin);
     const btVector3 to = ToBt(ray.GetPoint(length));
-    ClosestRay callback(from, to, {layerMask, HitsTriggers(triggers), nullptr}, faces);
+    ClosestRay callback(from, to, {layerMask, world->HitsTriggers(triggers), nullptr}, faces);
     world->World().rayTest(from, to, callback);
     if (!callback.hasHit()) {
         return false;
@@ -714,7 +737,7 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, i
     }
     const btVector3 from = ToBt(ray.origin);
     const btVector3 to = ToBt(ray.GetPoint(length));
-    AllRays callback({layerMask, HitsTriggers(triggers), nullptr}, faces);
+    AllRays callback({layerMask, world->HitsTriggers(triggers), nullptr}, faces);
     world->World().rayTest(from, to, callback);
     std::vector<RaycastHit> hits;
     for (const auto& [object, found] : callback.nearest) {

@@ -84,6 +84,7 @@ TEST(DataArchive, BytesThatAreNoArchiveAreRefused) {
 }
 
 TEST(DataArchive, ReadsTheResourceNamedDataRef) {
+    engine::Runtime runtime;
     engine::Resources resources({});
     {
         LogCapture log;

@@ -16,6 +16,7 @@ class SampleData : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         log = new LogCapture();
+        runtime = new engine::Runtime();
         references =
             new ReferencesManager(PackedArchiveBytes(), GameSecrets::Current().archivePassword);
         GameDataCatalogue::Clear();
@@ -28,11 +29,13 @@ protected:
     static void TearDownTestSuite() {
         delete locations;
         delete references;
+        delete runtime;
         delete log;
         GameDataCatalogue::Clear();
     }
 
     static inline LogCapture* log = nullptr;
+    static inline engine::Runtime* runtime = nullptr;
     static inline ReferencesManager* references = nullptr;
     static inline GameLocationManager* locations = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "core/data/ReferencesManager.h"
 #include "core/save/GameSecrets.h"
 #include "engine/Log.h"
+#include "engine/Runtime.h"
 #include "support/LogCapture.h"
 
 namespace game::test {
@@ -52,7 +53,8 @@ inline std::vector<std::uint8_t> MakeArchive(
 
 using LogCapture = ::test_support::LogCapture;
 
-// Builds the catalogue anew from a fixture of documents (file name to text).
+// Builds the catalogue anew from a fixture of documents (file name to text), read in a runtime of
+// its own (the lookups' services live there).
 class FixtureCatalogue {
 public:
     explicit FixtureCatalogue(const Documents& documents)
@@ -67,6 +69,7 @@ public:
     const ReferencesManager& References() const { return m_references; }
 
 private:
+    engine::Runtime m_runtime;
     ReferencesManager m_references;
 };
 

@@ -30,8 +30,6 @@ class GameRun {
 public:
     GameRun(const std::filesystem::path& folder, GameModules modules)
         : m_runtime(engine::RuntimeOptions{"", folder.string(), 2}) {
-        SecureFileStorage::ResetInstance();
-        MoneyWallet::ResetInstance();
         GameDataCatalogue::Clear();
         RegisterGame(m_runtime, std::move(modules));
         booted = m_runtime.Scenes().LoadScene(kCoreSceneName);
@@ -81,11 +79,6 @@ private:
 // A private folder and a quiet log for a test of the flow.
 class GameFlowTest : public ::testing::Test {
 protected:
-    ~GameFlowTest() override {
-        SecureFileStorage::ResetInstance();
-        MoneyWallet::ResetInstance();
-    }
-
     std::unique_ptr<GameRun> Boot(GameModules modules) {
         return std::make_unique<GameRun>(m_folder.Path(), std::move(modules));
     }

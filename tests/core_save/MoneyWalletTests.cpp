@@ -119,7 +119,7 @@ TEST_F(MoneyWalletTest, SavesOnceMoreThanSevenHundredHasMoved) {
     EXPECT_EQ(StoredEarned(), "701");
     EXPECT_EQ(Record(Secrets().walletPurchasedKey, Secrets().walletPurchasedPassword), "0");
 
-    MoneyWallet::ResetInstance();
+    RestartRuntime();
     EXPECT_EQ(MoneyWallet::Instance().GetTotal(), 701);
 }
 
@@ -150,7 +150,7 @@ TEST_F(MoneyWalletTest, FailedWriteLeavesTheWalletToBeSavedAgain) {
 TEST_F(MoneyWalletTest, DamagedRecordReadsAsZero) {
     for (const std::string damaged : {"12abc", "", "99999999999", "not a number"}) {
         StoreParts(damaged, "5");
-        MoneyWallet::ResetInstance();
+        RestartRuntime();
         MoneyWallet& wallet = MoneyWallet::Instance();
         EXPECT_EQ(wallet.GetEarned(), 0) << damaged;
         EXPECT_EQ(wallet.GetTotal(), 5) << damaged;
@@ -158,7 +158,7 @@ TEST_F(MoneyWalletTest, DamagedRecordReadsAsZero) {
     // A file that is not a record at all.
     std::ofstream(Store().GetFilePath(Secrets().walletEarnedKey), std::ios::binary) << "\x7F";
     m_log.Clear();
-    MoneyWallet::ResetInstance();
+    RestartRuntime();
     EXPECT_EQ(MoneyWallet::Instance().GetEarned(), 0);
     EXPECT_FALSE(m_log.Messages().empty());
 }

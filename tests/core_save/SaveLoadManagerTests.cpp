@@ -52,7 +52,7 @@ public:
 class SaveLoadManagerTest : public testing::SaveRuntimeTest {
 protected:
     SaveLoadManagerTest() {
-        m_manager = m_runtime.CreateObject("SaveLoadManager")->AddComponent<SaveLoadManager>();
+        m_manager = m_runtime->CreateObject("SaveLoadManager")->AddComponent<SaveLoadManager>();
         m_manager->Init();
         Scene().SetLocations(&m_locations);
         Common().Register(&m_player);
@@ -100,11 +100,11 @@ TEST_F(SaveLoadManagerTest, AutosaveRunsEveryThirtySecondsOfScaledTime) {
     EXPECT_EQ(Record("common_component_player"), "{\"p\":1}");
 
     m_player.Change("{\"p\":2}");
-    m_runtime.SetTimeScale(2.0f);
-    m_runtime.Step(14.0f);  // 28 seconds of game time.
+    m_runtime->SetTimeScale(2.0f);
+    m_runtime->Step(14.0f);  // 28 seconds of game time.
     Settle();
     EXPECT_EQ(Record("common_component_player"), "{\"p\":1}");
-    m_runtime.Step(1.5f);  // 31.
+    m_runtime->Step(1.5f);  // 31.
     Settle();
     EXPECT_EQ(Record("common_component_player"), "{\"p\":2}");
     EXPECT_EQ(m_player.serialized, 2);
@@ -135,7 +135,7 @@ TEST_F(SaveLoadManagerTest, DisableAutoSaveStopsAndCancelsQueuedWrites) {
 
     const int serialized = m_player.serialized;
     m_player.Change("{\"p\":3}");
-    m_runtime.Step(100.0f);
+    m_runtime->Step(100.0f);
     Settle();
     EXPECT_EQ(m_player.serialized, serialized);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -14,26 +15,26 @@
 
 namespace game::testing {
 
-// A headless runtime in a temporary private folder, with a fresh file store and wallet.
+// A headless runtime in a temporary private folder; its file store and wallet are its own.
 class SaveRuntimeTest : public ::testing::Test {
 protected:
-    SaveRuntimeTest() {
-        SecureFileStorage::ResetInstance();
-        MoneyWallet::ResetInstance();
-    }
     ~SaveRuntimeTest() override {
         engine::WriteFaults::afterOpen = nullptr;
-        m_runtime.Workers().WaitIdle();
-        MoneyWallet::ResetInstance();
-        SecureFileStorage::ResetInstance();
+        m_runtime->Workers().WaitIdle();
     }
 
     // Frames without game time until every background write has landed.
     void Settle() {
         do {
-            m_runtime.Workers().WaitIdle();
-            m_runtime.Step(0);
-        } while (m_runtime.Workers().PendingCount() > 0);
+            m_runtime->Workers().WaitIdle();
+            m_runtime->Step(0);
+        } while (m_runtime->Workers().PendingCount() > 0);
+    }
+    // A new runtime in the same folder: a new store, and a wallet that reads its records anew.
+    void RestartRuntime() {
+        Settle();
+        m_runtime.reset();
+        m_runtime = MakeRuntime();
     }
     static SecureFileStorage& Store() { return SecureFileStorage::Instance(); }
     static std::optional<std::string> Record(
@@ -47,7 +48,11 @@ protected:
 
     LogCapture m_log;
     TempFolder m_folder;
-    engine::Runtime m_runtime{engine::RuntimeOptions{"", m_folder.Path().string(), 2}};
+    std::unique_ptr<engine::Runtime> MakeRuntime() const {
+        return std::make_unique<engine::Runtime>(
+            engine::RuntimeOptions{"", m_folder.Path().string(), 2});
+    }
+    std::unique_ptr<engine::Runtime> m_runtime = MakeRuntime();
 };
 
 }  // namespace game::testing

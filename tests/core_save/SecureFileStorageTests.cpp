@@ -267,7 +267,6 @@ namespace game {
 TEST(FileStoreRuntimeTest, ALaterRuntimeGetsAFreshStoreInItsOwnFolder) {
     testing::TempFolder first;
     testing::TempFolder second;
-    SecureFileStorage::ResetInstance();
     {
         engine::RuntimeOptions options;
         options.privateFolder = first.Path().string();
@@ -290,7 +289,6 @@ TEST(FileStoreRuntimeTest, ALaterRuntimeGetsAFreshStoreInItsOwnFolder) {
     EXPECT_TRUE(std::filesystem::exists(SecureFileStorage::Instance().GetFilePath("record")));
     EXPECT_EQ(SecureFileStorage::Instance().GetFilePath("record").parent_path().parent_path(),
               second.Path());
-    SecureFileStorage::ResetInstance();
 }
 
 }  // namespace game
