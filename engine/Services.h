@@ -172,6 +172,13 @@ T* CurrentService() {
     return registry != nullptr ? registry->Find<T>() : nullptr;
 }
 
+// The current runtime's owned T, made on first use; nullptr without a runtime.
+template <class T>
+T* CurrentOwnedService() {
+    ServiceRegistry* registry = ServiceRegistry::OfCurrentRuntime();
+    return registry != nullptr ? &registry->GetOrCreate<T>() : nullptr;
+}
+
 // Names a service type in messages.
 std::string ServiceTypeName(std::type_index type);
 

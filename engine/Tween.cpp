@@ -304,9 +304,7 @@ void Sequence::Apply(float t, int loop) {
 TweenManager::~TweenManager() = default;
 
 TweenManager& TweenManager::Of(Runtime& runtime) {
-    static Handle<TweenManager> cached;
-    if (TweenManager* manager = cached.Get();
-        manager != nullptr && manager->m_runtime == &runtime) {
+    if (TweenManager* manager = runtime.Services().Find<TweenManager>()) {
         return *manager;
     }
     TweenManager* manager = runtime.FindObjectOfType<TweenManager>(true);
@@ -316,7 +314,7 @@ TweenManager& TweenManager::Of(Runtime& runtime) {
         manager = object->AddComponent<TweenManager>();
         manager->Attach();
     }
-    cached.Reset(manager);
+    runtime.Services().Register(*manager);
     return *manager;
 }
 

@@ -498,16 +498,20 @@ struct PrivacyServices {
     engine::Handle<IUrlOpener> opener;
 };
 
-PrivacyServices& Services() {
-    static PrivacyServices services;
-    return services;
+// The current runtime's privacy services; an empty set without a runtime.
+const PrivacyServices& Services() {
+    static const PrivacyServices none;
+    const auto* services = engine::CurrentService<PrivacyServices>();
+    return services != nullptr ? *services : none;
 }
 
 }  // namespace
 
 void UiDataPrivacyButton::SetServices(IDataPrivacyService* privacy, IUrlOpener* opener) {
-    Services().privacy.Reset(privacy);
-    Services().opener.Reset(opener);
+    if (auto* services = engine::CurrentOwnedService<PrivacyServices>()) {
+        services->privacy.Reset(privacy);
+        services->opener.Reset(opener);
+    }
 }
 
 void UiDataPrivacyButton::Awake() {

@@ -302,7 +302,8 @@ public:
 // Opens the user's data-privacy page; refreshes the opt-out status when the game comes back.
 class UiDataPrivacyButton : public engine::Component {
 public:
-    // The services the button uses; kept weakly (they must be trackable objects).
+    // The services the buttons of the current runtime use; kept weakly (they must be trackable
+    // objects).
     static void SetServices(IDataPrivacyService* privacy, IUrlOpener* opener);
 
     bool PageOpened() const { return m_pageOpened; }

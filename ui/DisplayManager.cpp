@@ -53,7 +53,7 @@ void UiScreenManager::ApplyUiRootHeight() {
         return;
     }
     const int height = UiRootHeightFor(screen.x, screen.y);
-    for (engine::ui::UiRoot* root : engine::ui::UiRoot::All()) {
+    for (engine::ui::UiRoot* root : engine::ui::UiRoot::All(GetRuntime())) {
         root->SetManualHeight(height);
     }
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/Localization.h"
+#include "engine/Services.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UiTweens.h"
@@ -13,10 +14,10 @@
 namespace game {
 
 namespace {
-engine::Handle<ILoaderIntroFlow>& Flow() {
-    static engine::Handle<ILoaderIntroFlow> flow;
-    return flow;
-}
+// The intro flow of a runtime.
+struct LoaderIntroFlowSlot {
+    engine::Handle<ILoaderIntroFlow> flow;
+};
 
 void SetObjectActive(UiButtonController* button, bool active) {
     if (button != nullptr) {
@@ -77,11 +78,14 @@ void UiProgressBarController::HideLabel() {
 // --- LoaderScreen ---
 
 void LoaderScreen::SetIntroFlow(ILoaderIntroFlow* flow) {
-    Flow().Reset(flow);
+    if (auto* slot = engine::CurrentOwnedService<LoaderIntroFlowSlot>()) {
+        slot->flow.Reset(flow);
+    }
 }
 
 ILoaderIntroFlow* LoaderScreen::IntroFlow() {
-    return Flow().Get();
+    const auto* slot = engine::CurrentService<LoaderIntroFlowSlot>();
+    return slot != nullptr ? slot->flow.Get() : nullptr;
 }
 
 void LoaderScreen::ReadFields(const engine::Json& fields) {

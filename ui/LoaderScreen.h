@@ -59,6 +59,7 @@ class LoaderScreen : public UiBasePanelView, public IUiButtonListener {
 public:
     static constexpr int kDialogDepth = 5002;
 
+    // The intro flow of the current runtime.
     static void SetIntroFlow(ILoaderIntroFlow* flow);
     static ILoaderIntroFlow* IntroFlow();
 

@@ -2,18 +2,24 @@
 
 #include "core/io/SoundManager.h"
 #include "engine/Handle.h"
+#include "engine/Services.h"
 
 namespace game {
 
 namespace {
-engine::Handle<IUiSoundPlayer>& Player() {
-    static engine::Handle<IUiSoundPlayer> player;
-    return player;
+// The UI sound player of a runtime.
+struct UiSoundPlayerSlot {
+    engine::Handle<IUiSoundPlayer> player;
+};
+
+IUiSoundPlayer* Player() {
+    const auto* slot = engine::CurrentService<UiSoundPlayerSlot>();
+    return slot != nullptr ? slot->player.Get() : nullptr;
 }
 }  // namespace
 
 void UiSound::Play(const std::string& name, float volume) {
-    if (IUiSoundPlayer* player = Player().Get()) {
+    if (IUiSoundPlayer* player = Player()) {
         player->PlayUiSound(name, volume);
     } else if (SoundManager* sounds = SoundManager::Instance()) {
         sounds->PlayUiSound(name, 0.0f, volume, false);
@@ -21,7 +27,9 @@ void UiSound::Play(const std::string& name, float volume) {
 }
 
 void UiSound::SetPlayer(IUiSoundPlayer* player) {
-    Player().Reset(player);
+    if (auto* slot = engine::CurrentOwnedService<UiSoundPlayerSlot>()) {
+        slot->player.Reset(player);
+    }
 }
 
 }  // namespace game

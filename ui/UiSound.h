@@ -16,6 +16,7 @@ class UiSound {
 public:
     // Fade time 0, not looped.
     static void Play(const std::string& name, float volume = 1.0f);
+    // The current runtime's player (kept weakly); without one, its sound manager plays.
     static void SetPlayer(IUiSoundPlayer* player);
 };
 

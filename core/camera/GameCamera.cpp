@@ -3,14 +3,15 @@
 #include "core/util/JsonExtensions.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
+#include "engine/Services.h"
 
 namespace game {
 
 namespace {
-engine::Handle<IGameCameraRegistry>& RegistryHandle() {
-    static engine::Handle<IGameCameraRegistry> registry;
-    return registry;
-}
+// The camera registry of a runtime.
+struct CameraRegistrySlot {
+    engine::Handle<IGameCameraRegistry> registry;
+};
 
 void SetCameraEnabled(engine::Camera* camera, bool enabled) {
     if (camera != nullptr) {
@@ -38,11 +39,14 @@ T* Resolve(const engine::Component& owner, const std::string& path, engine::Hand
 }  // namespace
 
 IGameCameraRegistry* CameraControllerBase::Registry() {
-    return RegistryHandle().Get();
+    const auto* slot = engine::CurrentService<CameraRegistrySlot>();
+    return slot != nullptr ? slot->registry.Get() : nullptr;
 }
 
 void CameraControllerBase::SetRegistry(IGameCameraRegistry* registry) {
-    RegistryHandle().Reset(registry);
+    if (auto* slot = engine::CurrentOwnedService<CameraRegistrySlot>()) {
+        slot->registry.Reset(registry);
+    }
 }
 
 void CameraControllerBase::Awake() {

@@ -31,7 +31,8 @@ public:
     // Disables the camera, then OnCameraDisabled.
     void DisableCamera();
 
-    // The registry game cameras register with; none until the display manager sets itself.
+    // The registry game cameras of the current runtime register with; none until its display
+    // manager sets itself. Setting without a runtime does nothing.
     static IGameCameraRegistry* Registry();
     static void SetRegistry(IGameCameraRegistry* registry);
 

@@ -11,8 +11,13 @@ namespace game {
 using engine::NavMesh;
 using engine::NavMeshBuildSource;
 
-std::optional<std::vector<NavMeshBuildSource>> RuntimeNavMeshBuilder::s_extraSources;
-std::optional<std::vector<engine::NavMeshBuildMarkup>> RuntimeNavMeshBuilder::s_markups;
+namespace {
+// The markups and volume boxes every builder of one runtime shares.
+struct SharedNavMeshSources {
+    std::optional<std::vector<NavMeshBuildSource>> extraSources;
+    std::optional<std::vector<engine::NavMeshBuildMarkup>> markups;
+};
+}  // namespace
 
 namespace {
 
@@ -82,25 +87,29 @@ engine::NavMeshBuildOperation RuntimeNavMeshBuilder::UpdateNavMesh(const engine:
 }
 
 void RuntimeNavMeshBuilder::ResetSharedSources() {
-    s_extraSources.reset();
-    s_markups.reset();
+    if (engine::ServiceRegistry* services = engine::ServiceRegistry::OfCurrentRuntime()) {
+        services->Destroy<SharedNavMeshSources>();
+    }
 }
 
 void RuntimeNavMeshBuilder::CollectSources(const engine::Bounds& bounds) {
     engine::Runtime& runtime = GetRuntime();
-    if (!s_markups) {
-        s_markups.emplace();
+    auto& shared = runtime.Services().GetOrCreate<SharedNavMeshSources>();
+    auto& markups = shared.markups;
+    auto& extraSources = shared.extraSources;
+    if (!markups) {
+        markups.emplace();
         for (auto* modifier : runtime.FindObjectsOfType<engine::NavMeshModifier>()) {
             if (modifier->IsActiveAndEnabled() &&
                 engine::Physics::LayerInMask(modifier->Object().Layer(), LayerMask) &&
                 modifier->AffectsAgentType(0)) {
-                s_markups->push_back({&modifier->Object(), modifier->overrideArea, modifier->area,
-                                      modifier->ignoreFromBuild});
+                markups->push_back({&modifier->Object(), modifier->overrideArea, modifier->area,
+                                    modifier->ignoreFromBuild});
             }
         }
     }
-    if (!s_extraSources) {
-        s_extraSources.emplace();
+    if (!extraSources) {
+        extraSources.emplace();
         for (auto* volume : runtime.FindObjectsOfType<engine::NavMeshModifierVolume>()) {
             if (!volume->IsActiveAndEnabled()) {
                 continue;
@@ -112,11 +121,11 @@ void RuntimeNavMeshBuilder::CollectSources(const engine::Bounds& bounds) {
                                                       transform.Rotation(), engine::Vector3::One());
             source.size = engine::Vector3::Scale(volume->size, Abs(transform.LossyScale()));
             source.area = volume->area;
-            s_extraSources->push_back(std::move(source));
+            extraSources->push_back(std::move(source));
         }
     }
     m_sources.clear();
-    engine::NavMeshBuilder::CollectSources(bounds, LayerMask, DefaultArea, *s_markups, m_sources);
+    engine::NavMeshBuilder::CollectSources(bounds, LayerMask, DefaultArea, *markups, m_sources);
     std::erase_if(m_sources, [](const NavMeshBuildSource& source) {
         engine::Component* component = source.component.Get();
         if (component == nullptr) {
@@ -126,7 +135,7 @@ void RuntimeNavMeshBuilder::CollectSources(const engine::Bounds& bounds) {
         return component->Object().GetComponent<engine::NavMeshAgent>() != nullptr ||
                (collider != nullptr && collider->IsTrigger());
     });
-    m_sources.insert(m_sources.end(), s_extraSources->begin(), s_extraSources->end());
+    m_sources.insert(m_sources.end(), extraSources->begin(), extraSources->end());
 }
 
 }  // namespace game

@@ -12,8 +12,8 @@ namespace game {
 // Owns one navigation mesh and rebuilds it on the workers, after a delay, for a box of the world.
 // The geometry is the colliders of LayerMask inside the box (triggers and objects that carry a
 // navigation agent left out), the modifiers' area overrides, and the modifier volumes' boxes.
-// Modifier markups and volume boxes are collected once and shared by every builder until
-// ResetSharedSources. There is no terrain in the platform layer, so no tree boxes are added.
+// Modifier markups and volume boxes are collected once and shared by every builder of the runtime
+// until ResetSharedSources. There is no terrain in the platform layer, so no tree boxes are added.
 class RuntimeNavMeshBuilder : public engine::Component, public IPoolable {
 public:
     int LayerMask = -1;
@@ -36,6 +36,7 @@ public:
     void StartBuild(const engine::Bounds& bounds, float delay);
     engine::NavMeshBuildOperation UpdateNavMesh(const engine::Bounds& bounds);
 
+    // Drops the current runtime's shared markups and volume boxes: the next build collects them.
     static void ResetSharedSources();
 
     const engine::NavMeshData& Data() const { return m_data; }
@@ -53,9 +54,6 @@ private:
     engine::NavMeshData m_data;
     engine::NavMeshDataInstance m_instance;
     std::vector<engine::NavMeshBuildSource> m_sources;
-
-    static std::optional<std::vector<engine::NavMeshBuildSource>> s_extraSources;
-    static std::optional<std::vector<engine::NavMeshBuildMarkup>> s_markups;
 };
 
 }  // namespace game

@@ -14,9 +14,14 @@ namespace game {
 
 namespace {
 
-engine::Handle<IDialogOpener>& DialogOpener() {
-    static engine::Handle<IDialogOpener> opener;
-    return opener;
+// The dialog opener of a runtime.
+struct DialogOpenerSlot {
+    engine::Handle<IDialogOpener> opener;
+};
+
+IDialogOpener* DialogOpener() {
+    const auto* slot = engine::CurrentService<DialogOpenerSlot>();
+    return slot != nullptr ? slot->opener.Get() : nullptr;
 }
 
 int Clamp(std::int64_t value) {
@@ -38,7 +43,9 @@ MoneyWallet& MoneyWallet::Instance() {
 }
 
 void MoneyWallet::SetDialogOpener(IDialogOpener* opener) {
-    DialogOpener().Reset(opener);
+    if (auto* slot = engine::CurrentOwnedService<DialogOpenerSlot>()) {
+        slot->opener.Reset(opener);
+    }
 }
 
 MoneyWallet::MoneyWallet() {
@@ -113,7 +120,7 @@ bool MoneyWallet::TrySpend(std::int64_t price, bool showDialog) {
         return true;
     }
     if (showDialog) {
-        if (IDialogOpener* opener = DialogOpener().Get()) {
+        if (IDialogOpener* opener = DialogOpener()) {
             opener->ShowDialog("WarningDialogView", {{"text", std::string("ui-not_enough_money")},
                                                      {"title", std::string("ui-warning")},
                                                      {"depth", 5002}});

@@ -32,7 +32,7 @@ public:
 
     // The current runtime's wallet, made on first use: reads both parts from their records.
     static MoneyWallet& Instance();
-    // Where the "not enough money" warning goes; without one it is only logged.
+    // Where the current runtime's "not enough money" warning goes; without one it is only logged.
     static void SetDialogOpener(IDialogOpener* opener);
 
     MoneyWallet();

@@ -9,8 +9,13 @@ AnalyticsManager& AnalyticsManager::Instance() {
         .GetOrCreate<AnalyticsManager>();
 }
 
+bool AnalyticsManager::IsEnabled() {
+    const AnalyticsManager* manager = engine::CurrentService<AnalyticsManager>();
+    return manager != nullptr && manager->m_enabled->load();
+}
+
 void AnalyticsManager::SetClient(std::shared_ptr<engine::IAnalyticsClient> client) {
-    s_enabled = false;
+    m_enabled = std::make_shared<std::atomic<bool>>(false);
     m_client = std::move(client);
 }
 
@@ -20,18 +25,19 @@ void AnalyticsManager::Initialize() {
     }
     // The client calls back before it is destroyed, so the raw pointer is valid in the callback.
     engine::IAnalyticsClient* client = m_client.get();
-    client->CheckAndFixDependenciesAsync([client](engine::AnalyticsDependencyStatus status) {
-        const bool available = status == engine::AnalyticsDependencyStatus::Available;
-        s_enabled = available;
-        if (available) {
-            client->SetCollectionEnabled(true);
-        }
-    });
+    client->CheckAndFixDependenciesAsync(
+        [client, enabled = m_enabled](engine::AnalyticsDependencyStatus status) {
+            const bool available = status == engine::AnalyticsDependencyStatus::Available;
+            *enabled = available;
+            if (available) {
+                client->SetCollectionEnabled(true);
+            }
+        });
 }
 
 void AnalyticsManager::LogEvent(std::string_view name,
                                 const std::vector<AnalyticsParameter>& parameters) {
-    if (s_enabled && m_client) {
+    if (m_enabled->load() && m_client) {
         m_client->LogEvent(name, parameters);
     }
 }

@@ -24,10 +24,13 @@ public:
     void Initialize();
     void LogEvent(std::string_view name, const std::vector<AnalyticsParameter>& parameters);
 
-    static bool IsEnabled() { return s_enabled.load(); }
+    // Whether the current runtime's manager forwards events.
+    static bool IsEnabled();
 
 private:
-    static inline std::atomic<bool> s_enabled{false};
+    // Set by the check of the current client; a new client gets a new flag, so a late answer
+    // about an earlier client changes nothing.
+    std::shared_ptr<std::atomic<bool>> m_enabled = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<engine::IAnalyticsClient> m_client;
 };
 

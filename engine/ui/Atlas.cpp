@@ -43,8 +43,14 @@ std::optional<IntVector2> Atlas::NativeSize(std::string_view name) const {
 }
 
 Atlas* Atlas::Find(std::string_view name) {
+    const Runtime* runtime = Runtime::Current();
+    return runtime != nullptr ? Find(*runtime, name) : nullptr;
+}
+
+Atlas* Atlas::Find(const Runtime& runtime, std::string_view name) {
     for (const Handle<Atlas>& handle : Registry()) {
-        if (Atlas* atlas = handle.Get(); atlas != nullptr && atlas->AtlasName() == name) {
+        if (Atlas* atlas = handle.Get();
+            atlas != nullptr && &atlas->GetRuntime() == &runtime && atlas->AtlasName() == name) {
             return atlas;
         }
     }

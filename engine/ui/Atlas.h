@@ -27,8 +27,10 @@ public:
     std::optional<IntVector2> NativeSize(std::string_view name) const;
     const std::map<std::string, IntVector2, std::less<>>& Sprites() const { return m_sprites; }
 
-    // The first live atlas with that name, in creation order, or nullptr.
+    // The first live atlas of the runtime (by default the current one) with that name, in
+    // creation order, or nullptr.
     static Atlas* Find(std::string_view name);
+    static Atlas* Find(const Runtime& runtime, std::string_view name);
 
     // Builds the blueprint at path (see Resources) without putting it into the world. The caller
     // keeps the object for as long as its atlas is used; nullptr (logged) when the blueprint is

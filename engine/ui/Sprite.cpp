@@ -19,7 +19,7 @@ constexpr std::pair<const char*, FillDirection> kFillNames[] = {
 Atlas* Sprite::GetAtlas() const {
     // An atlas given by name is looked up when first needed, as it may load later.
     if (!m_atlas && !m_atlasName.empty()) {
-        m_atlas.Reset(Atlas::Find(m_atlasName));
+        m_atlas.Reset(Atlas::Find(GetRuntime(), m_atlasName));
     }
     return m_atlas.Get();
 }

@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "engine/Fields.h"
+#include "engine/Runtime.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Widget.h"
 
@@ -71,9 +72,14 @@ UiRoot::~UiRoot() {
 }
 
 std::vector<UiRoot*> UiRoot::All() {
+    const Runtime* runtime = Runtime::Current();
+    return runtime != nullptr ? All(*runtime) : std::vector<UiRoot*>{};
+}
+
+std::vector<UiRoot*> UiRoot::All(const Runtime& runtime) {
     std::vector<UiRoot*> roots;
     for (const Handle<UiRoot>& root : Registry()) {
-        if (UiRoot* live = root.Get()) {
+        if (UiRoot* live = root.Get(); live != nullptr && &live->GetRuntime() == &runtime) {
             roots.push_back(live);
         }
     }

@@ -35,8 +35,9 @@ public:
     // What the tree under this root shows now, back to front.
     void BuildDrawList(DrawList& list) const;
 
-    // Every UI root alive, in creation order.
+    // Every UI root alive in the runtime (by default the current one), in creation order.
     static std::vector<UiRoot*> All();
+    static std::vector<UiRoot*> All(const Runtime& runtime);
 
     // Fields: "manualHeight", "screenSize" ([w, h]).
     void ReadFields(const Json& fields) override;

@@ -11,6 +11,7 @@
 #include "core/services/GameErrorsManager.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
+#include "engine/Runtime.h"
 #include "engine/Storage.h"
 
 using namespace game;
@@ -107,9 +108,10 @@ private:
     std::thread m_thread;
 };
 
+// The manager of a runtime of its own.
 class AnalyticsTest : public ::testing::Test {
 protected:
-    void TearDown() override { AnalyticsManager::Instance().SetClient(nullptr); }
+    engine::Runtime runtime;
     std::shared_ptr<FakeClient> client = std::make_shared<FakeClient>();
     AnalyticsManager& manager = AnalyticsManager::Instance();
 };

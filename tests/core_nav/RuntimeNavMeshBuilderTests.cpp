@@ -11,20 +11,16 @@ using game::RuntimeNavMeshBuilder;
 
 namespace {
 
-// A 10 x 10 floor with the builder's region around it.
+// A 10 x 10 floor with the builder's region around it, in a runtime of its own.
 class RuntimeNavMeshBuilderTest : public ::testing::Test {
 protected:
     RuntimeNavMeshBuilderTest() {
         Log::SetSinkEnabled(false);
-        RuntimeNavMeshBuilder::ResetSharedSources();
         AddBox("Floor", {0, -0.5f, 0}, {10, 1, 10});
         builder = runtime.CreateObject("NavBuilder")->AddComponent<RuntimeNavMeshBuilder>();
         builder->Init();
     }
-    ~RuntimeNavMeshBuilderTest() override {
-        RuntimeNavMeshBuilder::ResetSharedSources();
-        Log::SetSinkEnabled(true);
-    }
+    ~RuntimeNavMeshBuilderTest() override { Log::SetSinkEnabled(true); }
 
     BoxCollider* AddBox(const char* name, const Vector3& position, const Vector3& size) {
         SceneObject* object = runtime.CreateObject(name);
@@ -106,6 +102,33 @@ TEST_F(RuntimeNavMeshBuilderTest, SharedSourcesAreReusedUntilReset) {
     RuntimeNavMeshBuilder::ResetSharedSources();
     BuildAndWait();
     EXPECT_TRUE(OnMeshAt({2, 0, 2}));
+}
+
+TEST_F(RuntimeNavMeshBuilderTest, EachRuntimeSharesOnlyItsOwnSources) {
+    BuildAndWait();  // Collects this runtime's sources: no volume.
+
+    Runtime other;
+    SceneObject* floor = other.CreateObject("Floor");
+    floor->GetTransform().SetPosition({0, -0.5f, 0});
+    floor->AddComponent<BoxCollider>()->SetSize({10, 1, 10});
+    SceneObject* puddle = other.CreateObject("Puddle");
+    puddle->GetTransform().SetPosition({2, 0, 2});
+    auto* volume = puddle->AddComponent<NavMeshModifierVolume>();
+    volume->size = {2, 1, 2};
+    volume->area = 1;  // Not walkable.
+    auto* otherBuilder = other.CreateObject("NavBuilder")->AddComponent<RuntimeNavMeshBuilder>();
+    otherBuilder->Init();
+    otherBuilder->StartBuild(region, 0.0f);
+    for (int frame = 0; frame < 50; ++frame) {
+        other.Workers().WaitIdle();
+        other.Step(0.02f);
+    }
+    EXPECT_FALSE(OnMeshAt({2, 0, 2}));  // The other runtime is current: its own volume counts.
+    EXPECT_TRUE(OnMeshAt({-2, 0, -2}));
+
+    runtime.MakeCurrent();
+    BuildAndWait();
+    EXPECT_TRUE(OnMeshAt({2, 0, 2})) << "the other runtime's volume box leaked in";
 }
 
 TEST_F(RuntimeNavMeshBuilderTest, PoolingTakesTheMeshOutOfTheSystemAndBack) {
