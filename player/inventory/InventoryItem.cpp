@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "core/util/JsonExtensions.h"
+#include "engine/Services.h"
 #include "player/inventory/ItemSlot.h"
 
 namespace game {
@@ -178,8 +179,8 @@ bool InventoryItemNull::TryRemove(int) {
 // --- Factory ---------------------------------------------------------------------------------
 
 InventoryItemFactory& InventoryItemFactory::Instance() {
-    static InventoryItemFactory factory;
-    return factory;
+    return engine::ServiceRegistry::OfCurrentRuntimeOrDetached("InventoryItemFactory")
+        .GetOrCreate<InventoryItemFactory>();
 }
 
 InventoryItemPtr InventoryItemFactory::CreateItemByName(std::string_view name, int amount,

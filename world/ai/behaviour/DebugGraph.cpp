@@ -2,22 +2,10 @@
 
 #include <map>
 
-#include "engine/Object.h"
-#include "engine/Runtime.h"
+#include "engine/Services.h"
 #include "world/ai/behaviour/BehaviourNodes.h"
 
 namespace game {
-
-namespace {
-
-// Holds the runtime's graph on an object that survives scene loads, so the graph lives as long
-// as its runtime and two runtimes never share one.
-class DebugGraphHost : public engine::Component {
-public:
-    BehaviourTreeDebugGraph graph;
-};
-
-}  // namespace
 
 void DebugNode::SetPosition(float x, float y) {
     Rect.x = x;
@@ -52,14 +40,9 @@ void DebugNode::ResetStatus() {
 }
 
 BehaviourTreeDebugGraph& BehaviourTreeDebugGraph::Instance() {
-    engine::Runtime& runtime = *engine::Runtime::Current();
-    auto* host = runtime.FindObjectOfType<DebugGraphHost>(true);
-    if (host == nullptr) {
-        engine::SceneObject* object = runtime.CreateObject("BehaviourTreeDebugGraph");
-        object->SetSurvivesLoads(true);
-        host = object->AddComponent<DebugGraphHost>();
-    }
-    return host->graph;
+    // A service of the runtime: it lives as long as its runtime and two runtimes never share one.
+    return engine::ServiceRegistry::OfCurrentRuntimeOrDetached("BehaviourTreeDebugGraph")
+        .GetOrCreate<BehaviourTreeDebugGraph>();
 }
 
 DebugNodePtr BehaviourTreeDebugGraph::CreateNode(int depth, std::string title) {
