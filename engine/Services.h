@@ -38,11 +38,13 @@ public:
     // a registry kept for code running outside any runtime is returned.
     static ServiceRegistry& OfCurrentRuntimeOrDetached(const char* service);
 
-    // service is the T of this registry from now on. False, with an error, when a live T is
-    // registered or owned already.
+    // service is the T of this registry from now on (registering it again changes nothing).
+    // False, with an error, when another live T is registered or owned already.
     template <class T>
     bool Register(T& service) {
-        if (Live(typeid(T)) != nullptr) {
+        if (void* live = Live(typeid(T)); live == &service) {
+            return true;
+        } else if (live != nullptr) {
             LogTwice(typeid(T));
             return false;
         }

@@ -80,6 +80,7 @@ TEST(ServiceRegistry, ASecondLiveServiceOfATypeIsRefusedByName) {
     PlainService first;
     PlainService second;
     ASSERT_TRUE(runtime.Services().Register(first));
+    EXPECT_TRUE(runtime.Services().Register(first));  // The same one again: nothing to refuse.
     EXPECT_FALSE(runtime.Services().Register(second));
     EXPECT_EQ(runtime.Services().Find<PlainService>(), &first);
     ASSERT_EQ(errors.messages.size(), 1u);
