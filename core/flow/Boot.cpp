@@ -18,10 +18,10 @@ namespace game {
 
 namespace {
 
-GameModules& InstalledModules() {
-    static GameModules modules;
-    return modules;
-}
+// The modules installed in one runtime.
+struct InstalledModules {
+    GameModules modules;
+};
 
 void RegisterCoreComponents() {
     engine::ComponentRegistry::Register<GameManager>("GameManager");
@@ -35,15 +35,21 @@ void RegisterCoreComponents() {
 }  // namespace
 
 const GameModules& GameModules::Current() {
-    return InstalledModules();
+    static const GameModules none;
+    const auto* installed = engine::CurrentService<InstalledModules>();
+    return installed != nullptr ? installed->modules : none;
 }
 
 void GameModules::Install(GameModules modules) {
-    InstalledModules() = std::move(modules);
+    if (auto* installed = engine::CurrentOwnedService<InstalledModules>()) {
+        installed->modules = std::move(modules);
+    } else {
+        engine::Log::Error("Game modules installed without a running game runtime");
+    }
 }
 
 void RegisterGame(engine::Runtime& runtime, GameModules modules) {
-    GameModules::Install(std::move(modules));
+    runtime.Services().GetOrCreate<InstalledModules>().modules = std::move(modules);
     // The data archive is generated at build time next to the build, not in the data folder.
     runtime.GetResources().AddRoot(RENOVATION_GENERATED_DIR);
 

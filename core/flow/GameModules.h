@@ -117,7 +117,7 @@ struct GameModules {
     // Receives the colour schemes when the catalogue is built.
     IColorSchemeRegistry* colorSchemes = nullptr;
 
-    // The modules in force; set by RegisterGame.
+    // The modules in force in the current runtime (none without one); set by RegisterGame.
     static const GameModules& Current();
     static void Install(GameModules modules);
 };
