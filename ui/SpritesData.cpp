@@ -40,12 +40,6 @@ SpritesDataManager& SpritesDataManager::InitFrom(const engine::Json& document) {
     return Services().Replace(std::move(manager));
 }
 
-void SpritesDataManager::Reset() {
-    if (engine::ServiceRegistry* services = engine::ServiceRegistry::OfCurrentRuntime()) {
-        services->Destroy<SpritesDataManager>();
-    }
-}
-
 void SpritesDataManager::Load(const engine::Json& document) {
     for (const auto& [key, entry] : JsonExtensions::GetDictionary(document, "spritesData")) {
         m_sprites[key] = SpriteData(JsonExtensions::GetString(entry, "sprite_name"),

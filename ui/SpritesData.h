@@ -48,8 +48,6 @@ public:
     static SpritesDataManager& Instance();
     // Replaces the manager with one built from the document (tests, or a host without archive).
     static SpritesDataManager& InitFrom(const engine::Json& document);
-    // Drops the current runtime's manager, so that the next Instance() loads anew.
-    static void Reset();
 
     // nullptr (logged) for an atlas that was not loaded.
     engine::ui::Atlas* GetAtlas(std::string_view atlasName) const;

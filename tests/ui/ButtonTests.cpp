@@ -26,7 +26,6 @@ protected:
         SpritesDataManager::InitFrom(engine::Json::parse(
             R"({"spritesData": {"on": {"sprite_name": "on_icon", "atlas_name": "ui"}}})"));
     }
-    ~ButtonTest() override { SpritesDataManager::Reset(); }
 
     // A clickable button with background, icon and label under the base panel.
     template <class Button>

@@ -72,7 +72,6 @@ protected:
     SpriteDataTest()
         : UiViewFixture({{"atlas_resource", R"({"name": "ui_atlas", "components": [
                             {"type": "UiAtlas", "fields": {"sprites": {"coin": [64, 32]}}}]})"}}) {}
-    ~SpriteDataTest() override { SpritesDataManager::Reset(); }
 };
 
 TEST_F(SpriteDataTest, SetSpriteByKeyWithKnownUnknownAndEmptyKeys) {
