@@ -435,8 +435,8 @@ void Renderer::BuildUi(Runtime& runtime, int width, int height, FrameList& list,
     };
 
     ui::DrawList drawList;
-    for (ui::UiRoot* root : ui::UiRoot::All()) {
-        if (&root->GetRuntime() != &runtime || !root->IsActiveAndEnabled()) {
+    for (ui::UiRoot* root : ui::UiRoot::All(runtime)) {
+        if (!root->IsActiveAndEnabled()) {
             continue;
         }
         if (root->ScreenSize().x != width || root->ScreenSize().y != height) {

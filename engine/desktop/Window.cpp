@@ -233,9 +233,8 @@ struct DesktopWindow::Impl {
 
     // UI roots hit-test and draw at the window's size.
     void SyncScreenSizes() {
-        for (ui::UiRoot* root : ui::UiRoot::All()) {
-            if (&root->GetRuntime() == &runtime &&
-                (root->ScreenSize().x != width || root->ScreenSize().y != height)) {
+        for (ui::UiRoot* root : ui::UiRoot::All(runtime)) {
+            if (root->ScreenSize().x != width || root->ScreenSize().y != height) {
                 root->SetScreenSize({width, height});
             }
         }
