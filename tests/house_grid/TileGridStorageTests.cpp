@@ -141,14 +141,16 @@ TEST_F(GridStorageTest, DamagedStoredGridIsRefusedAndBakedAgainOnUse) {
         ASSERT_NE(restored, nullptr) << c.name;
         EXPECT_FALSE(restored->HasGrid()) << c.name;
         ASSERT_EQ(errors.ErrorMessages().size(), 1u) << c.name;
-        EXPECT_EQ(errors.ErrorMessages()[0].rfind("Stored grid of Floor refused: ", 0), 0u) << c.name;
+        EXPECT_EQ(errors.ErrorMessages()[0].rfind("Stored grid of Floor refused: ", 0), 0u)
+            << c.name;
         errors.Clear();
         // With no colliders in this scene the run-time bake finds no surface.
         TileGrid* grid = restored->Check(kAllButProbe);
         ASSERT_NE(grid, nullptr) << c.name;
         EXPECT_EQ(grid->Rows(), 12) << c.name;
         EXPECT_EQ(grid->Area(), 0.0f) << c.name;
-        EXPECT_EQ(errors.ErrorMessages(), std::vector<std::string>{"Not prebaked grid found on Floor"})
+        EXPECT_EQ(errors.ErrorMessages(),
+                  std::vector<std::string>{"Not prebaked grid found on Floor"})
             << c.name;
     }
 }

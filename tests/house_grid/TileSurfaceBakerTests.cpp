@@ -349,7 +349,8 @@ TEST_F(GridRoomTest, UnusableSizesBakeNoGrid) {
         test_support::LogCapture errors;
         EXPECT_EQ(baker->Check(kAllButProbe), nullptr) << c.name;
         EXPECT_FALSE(baker->HasGrid()) << c.name;
-        EXPECT_EQ(errors.ErrorMessages().size(), 2u) << c.name;  // No stored grid, and why none is made.
+        EXPECT_EQ(errors.ErrorMessages().size(), 2u)
+            << c.name;  // No stored grid, and why none is made.
         EXPECT_EQ(floor->Layer(), 9) << c.name;
         runtime.Destroy(baker);
     }

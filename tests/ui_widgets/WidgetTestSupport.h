@@ -10,18 +10,16 @@
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
 
-namespace game::widgets_test {
-
-}  // namespace game::widgets_test
+namespace game::widgets_test {}  // namespace game::widgets_test
 
 #include "core/data/AssetManager.h"
 #include "core/data/ReferencesManager.h"
 #include "core/save/GameSecrets.h"
 #include "core_data/DataFixtures.h"
 #include "engine/ui/Register.h"
+#include "support/LogCapture.h"
 #include "ui/RegisterUiViews.h"
 #include "ui/WidgetComponents.h"
-#include "support/LogCapture.h"
 
 namespace game::widgets_test {
 

@@ -9,8 +9,8 @@
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
-#include "world/ai/behaviour/BehaviourNodes.h"
 #include "support/LogCapture.h"
+#include "world/ai/behaviour/BehaviourNodes.h"
 
 namespace game::ai_test {
 

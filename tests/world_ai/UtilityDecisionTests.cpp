@@ -336,9 +336,10 @@ TEST_F(UtilityTest, APartWithoutANodeOrAConsiderationIsLoggedAndNeverPicked) {
         {Part(nullptr, Fixed("orphan", 1.0f)), Part(leaf, nullptr)});
     EXPECT_EQ(node.Tick(0.1f), S::Failure);
     EXPECT_EQ(leaf->ticks, 0);
-    EXPECT_EQ(log.ErrorMessages(), (std::vector<std::string>{
-                                "Utility selector mood has a part without a node",
-                                "Utility selector mood has a part without a consideration"}));
+    EXPECT_EQ(
+        log.ErrorMessages(),
+        (std::vector<std::string>{"Utility selector mood has a part without a node",
+                                  "Utility selector mood has a part without a consideration"}));
 }
 
 TEST_F(UtilityTest, DebugDetailsShowTheTruncatedValueAndTheWeight) {
