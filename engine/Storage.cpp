@@ -107,6 +107,10 @@ bool IsMissing(int error) {
 
 template <class Buffer>
 std::optional<Buffer> ReadAll(const fs::path& path) {
+    if (ReadFaults::denied && ReadFaults::denied(path)) {
+        Log::Warning("Can't read file! " + path.string());  // As a permission failure is.
+        return std::nullopt;
+    }
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file.IsOpen()) {
         if (!IsMissing(errno)) {

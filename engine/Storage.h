@@ -51,6 +51,13 @@ struct WriteFaults {
     static inline std::function<bool(const std::filesystem::path& tempFile)> afterOpen;
 };
 
+// Test hook for ReadText and ReadBytes: a file the process may not read, for tests that run with
+// rights that read everything. Unset in normal use; set it only from tests.
+struct ReadFaults {
+    // Returning true makes the read of that path fail as a permission failure would.
+    static inline std::function<bool(const std::filesystem::path& file)> denied;
+};
+
 // The application's private folder, where its saves and preferences live.
 class PrivateStorage {
 public:

@@ -43,12 +43,33 @@ void ComponentSaver<Saveable>::Unregister(const Saveable* component) {
 }
 
 template <class Saveable>
-std::optional<std::string> ComponentSaver<Saveable>::Load(const Saveable& component) const {
+RecordLoad ComponentSaver<Saveable>::LoadRecord(const Saveable& component) const {
     const std::optional<std::string> key = RecordKey(component);
     if (!key) {
-        return std::nullopt;
+        return {RecordStatus::Unreadable, {}};
     }
-    return SecureFileStorage::Instance().LoadSync(*key, Password());
+    return SecureFileStorage::Instance().LoadRecord(*key, Password());
+}
+
+template <class Saveable>
+std::optional<std::string> ComponentSaver<Saveable>::Load(const Saveable& component) const {
+    RecordLoad record = LoadRecord(component);
+    switch (record.status) {
+        case RecordStatus::Absent:
+            return std::string();
+        case RecordStatus::Read:
+            return std::move(record.text);
+        case RecordStatus::Unreadable:
+            break;
+    }
+    return std::nullopt;
+}
+
+template <class Saveable>
+void ComponentSaver<Saveable>::KeepUnparsable(const Saveable& component) {
+    if (const std::optional<std::string> key = RecordKey(component)) {
+        SecureFileStorage::Instance().KeepUnparsable(*key);
+    }
 }
 
 template <class Saveable>

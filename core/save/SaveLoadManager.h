@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/events/GameEvents.h"
+#include "core/save/RecordLoad.h"
 #include "engine/Handle.h"
 #include "engine/Object.h"
 
@@ -53,8 +54,14 @@ public:
 
     void Register(Saveable* component);
     void Unregister(const Saveable* component);
-    // The stored text; empty when there is no record; nothing when it can't be read.
+    // The component's record: Absent, Read (with its text) or Unreadable. Unreadable is never
+    // "no record": the owner keeps what it has and must not start afresh from it.
+    RecordLoad LoadRecord(const Saveable& component) const;
+    // LoadRecord as text: empty when Absent, nothing when Unreadable (or there is no key now).
     std::optional<std::string> Load(const Saveable& component) const;
+    // The owner could not parse the text LoadRecord gave it: the store keeps a byte-identical
+    // copy of the record before anything writes that key, and logs an error.
+    void KeepUnparsable(const Saveable& component);
     // Saves every dirty component and clears its flag. A synchronous pass stops at the first
     // failed write, leaving that component and the ones after it dirty; false then.
     bool SaveAll(bool sync);

@@ -23,6 +23,7 @@ protected:
     }
     ~SaveRuntimeTest() override {
         engine::WriteFaults::afterOpen = nullptr;
+        engine::ReadFaults::denied = nullptr;
         m_runtime.Workers().WaitIdle();
         MoneyWallet::ResetInstance();
         SecureFileStorage::ResetInstance();
