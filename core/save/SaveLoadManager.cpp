@@ -219,6 +219,20 @@ void SaveLoadManager::OnGameEvent(const GameEventMessage& message) {
     }
 }
 
+void SaveLoadManager::ReportDamagedSave() {
+    if (m_damageReported) {
+        return;
+    }
+    m_damageReported = true;
+    if (IDialogOpener* opener = MoneyWallet::GetDialogOpener()) {
+        opener->ShowDialog("WarningDialogView", {{"text", std::string(kDamagedSaveText)},
+                                                 {"title", std::string("ui-warning")},
+                                                 {"depth", 5002}});
+    } else {
+        engine::Log::Warning(std::string(kDamagedSaveText) + ", and no dialog to say so");
+    }
+}
+
 void SaveLoadManager::SaveAllSync() {
     m_commonSaver->SaveAll(true);
     m_sceneSaver->SaveAll(true);

@@ -136,6 +136,8 @@ class SaveLoadManager : public engine::Component, public IGameEventListener {
 public:
     static constexpr float kAutoSavePeriod = 30.0f;  // Seconds of scaled game time.
 
+    static constexpr const char* kDamagedSaveText = "your save could not be read; a copy was kept";
+
     static SaveLoadManager* Instance() { return s_instance.Get(); }
 
     // Creates the savers, subscribes to the SaveGame channel and becomes the instance.
@@ -153,6 +155,10 @@ public:
     void DisableAutoSave();
     bool IsAutoSaveRunning() const { return m_autoSave.has_value(); }
 
+    // A record owner could not use its record (the store kept a copy): the warning dialog
+    // "WarningDialogView" with kDamagedSaveText, once per run however many records are damaged.
+    void ReportDamagedSave();
+
     CommonComponentSaver& GetCommonComponentSaver() { return *m_commonSaver; }
     SceneComponentSaver& GetSceneComponentSaver() { return *m_sceneSaver; }
 
@@ -167,6 +173,7 @@ private:
     std::unique_ptr<CommonComponentSaver> m_commonSaver = std::make_unique<CommonComponentSaver>();
     std::unique_ptr<SceneComponentSaver> m_sceneSaver = std::make_unique<SceneComponentSaver>();
     std::optional<engine::RoutineId> m_autoSave;
+    bool m_damageReported = false;
 };
 
 }  // namespace game
