@@ -336,6 +336,21 @@ TEST_F(FlowWithFakes, AnUnlistedSceneReturnsToTheLoaderChoiceInsteadOfHanging) {
     EXPECT_TRUE(run->StepUntil<GameplayState>());
 }
 
+TEST_F(FlowWithFakes, ASceneFileThatIsNotJsonReachesTheFailedState) {
+    for (const char* text : {"{\"objects\": [", "not json at all", "[1, 2]"}) {
+        auto run = Boot(Modules("BaseHouseScene"));
+        run->Runtime().GetResources().AddText("scenes/BaseHouseScene.json", text);
+        events.clear();
+        ASSERT_TRUE(run->StepUntil<SceneLoadFailedState>()) << text;
+        EXPECT_TRUE(m_log.Contains("Scene file is not valid JSON: scenes/BaseHouseScene.json"));
+        EXPECT_TRUE(m_log.Contains("Scene load failed - BaseHouseScene"));
+        run->Seconds(1.0f);
+        EXPECT_TRUE(GameRun::In<SceneLoadFailedState>()) << "no level starts on an empty scene";
+        EXPECT_EQ(std::count(events.begin(), events.end(), "OnLoadFinished"), 0) << text;
+        EXPECT_EQ(events.back(), "ShowLoader:buttons");
+    }
+}
+
 }  // namespace
 }  // namespace game::testing
 
