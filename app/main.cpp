@@ -187,6 +187,11 @@ int main(int argc, char** argv) {
         game::QuitGame(runtime);
         return 1;
     }
+    if (const std::string problem = game::StartupProblem(); !problem.empty()) {
+        std::cerr << "renovation: " << problem << "\n";
+        game::QuitGame(runtime);
+        return 1;
+    }
 
     // A counted run goes as fast as it can; an open-ended one keeps to real time.
     const bool paced = !options->frames;

@@ -60,6 +60,11 @@ void RegisterGame(engine::Runtime& runtime, GameModules modules) {
     }
 }
 
+std::string StartupProblem() {
+    const GameManager* manager = GameManager::Instance();
+    return manager != nullptr ? manager->StartupProblem() : std::string();
+}
+
 void QuitGame(engine::Runtime& runtime) {
     if (MainGameLogic* logic = MainGameLogic::Instance()) {
         logic->EnterIdleState();

@@ -15,6 +15,10 @@ inline constexpr const char* kCoreSceneName = "Core";
 // the game.
 void RegisterGame(engine::Runtime& runtime, GameModules modules = {});
 
+// Why the booted game stopped during start-up (see GameManager::StartupProblem); empty when it
+// runs or was not booted.
+std::string StartupProblem();
+
 // Ends the game as a quit does: a running level ends (autosave off, every record written), and
 // the file store and the wallet are dropped so that nothing outlives the runtime.
 void QuitGame(engine::Runtime& runtime);

@@ -351,6 +351,22 @@ TEST_F(FlowWithFakes, ASceneFileThatIsNotJsonReachesTheFailedState) {
     }
 }
 
+TEST_F(GameFlowTest, GameDataUnderAWrongPasswordStopsStartUpWithItsReason) {
+    const std::string password = GameSecrets::Current().archivePassword;
+    GameSecrets::Current().archivePassword = "not the password";
+    {
+        auto run = Boot(DefaultGameModules());
+        GameSecrets::Current().archivePassword = password;
+        EXPECT_EQ(StartupProblem().find("The game data can't be used: Game data archive cannot be "
+                                        "read"),
+                  0u)
+            << StartupProblem();
+        EXPECT_EQ(MainGameLogic::Instance(), nullptr) << "no flow waits behind the loader";
+        run->Seconds(1.0f);
+    }
+    EXPECT_EQ(StartupProblem(), "");
+}
+
 }  // namespace
 }  // namespace game::testing
 
