@@ -108,9 +108,11 @@ void ReferencesManager::ReadArchive(std::span<const std::uint8_t> bytes,
         }
         m_documents[*archive->EntryName(index)] = WithoutByteOrderMark(std::move(*data));
     }
+    // Not logged here: a tool or a test may read an archive of a few documents. The game
+    // reports the problem when it starts.
     for (const std::string& name : kFileNames) {
-        if (!m_documents.contains(name)) {
-            Fail("Game data archive lacks a document: " + name);
+        if (!m_documents.contains(name) && m_problem.empty()) {
+            m_problem = "Game data archive lacks a document: " + name;
         }
     }
 }

@@ -59,7 +59,8 @@ public:
     std::size_t DocumentCount() const { return m_documents.size(); }
     // Why the game data can't be used (the archive is missing, can't be opened or read, e.g.
     // under a wrong password, or lacks one of the twelve documents); empty when it is whole.
-    // The documents that could be read are kept either way.
+    // The documents that could be read are kept either way. A missing document is not logged
+    // here (the game logs the problem when it starts); the other failures are.
     const std::string& Problem() const { return m_problem; }
 
 private:
