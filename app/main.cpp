@@ -153,6 +153,10 @@ void ConnectWindow(engine::desktop::DesktopWindow& window, engine::Input*& input
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First of all, so that a long start-up can be stopped too.
+    std::signal(SIGINT, RequestStop);
+    std::signal(SIGTERM, RequestStop);
+
     bool helpShown = false;
     const std::optional<Options> options = ParseOptions(argc, argv, helpShown);
     if (!options) {
@@ -160,17 +164,20 @@ int main(int argc, char** argv) {
         return helpShown ? 0 : 2;
     }
 
-    // The environment first, so that the command line wins.
-    game::GameSecrets::Current().OverrideFromEnvironment();
+    // The environment first, so that the command line wins. A bad value is an error, as on the
+    // command line: the game does not run on the defaults instead.
+    if (const std::vector<std::string> refused =
+            game::GameSecrets::Current().OverrideFromEnvironment();
+        !refused.empty()) {
+        std::cerr << "renovation: " << refused.front() << " was not accepted\n";
+        return 2;
+    }
     for (const auto& [name, value] : options->secrets) {
         if (!game::GameSecrets::Current().Override(name, value)) {
             std::cerr << "renovation: --secret " << name << " was not accepted\n";
             return 2;
         }
     }
-
-    std::signal(SIGINT, RequestStop);
-    std::signal(SIGTERM, RequestStop);
 
     if (options->seed) {
         engine::Random::Seed(*options->seed);
