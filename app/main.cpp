@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -187,6 +188,13 @@ int main(int argc, char** argv) {
     runtimeOptions.privateFolder = options->dataDir;
     engine::Runtime runtime(runtimeOptions);
     engine::Log::Info("Private folder: " + runtime.Storage().Folder().string());
+    // Nothing could be saved: say so now rather than lose the run's progress at the end.
+    const std::filesystem::path probe = runtime.Storage().Folder() / ".write-check";
+    if (!engine::Files::WriteAtomic(probe, "") || !engine::Files::Delete(probe)) {
+        std::cerr << "renovation: the data folder " << runtime.Storage().Folder().string()
+                  << " can't be created or written\n";
+        return 1;
+    }
 
     game::RegisterGame(runtime, game::DefaultGameModules());
     if (!runtime.Scenes().LoadScene(game::kCoreSceneName)) {
@@ -194,10 +202,11 @@ int main(int argc, char** argv) {
         game::QuitGame(runtime);
         return 1;
     }
-    if (const std::string problem = game::StartupProblem(); !problem.empty()) {
-        std::cerr << "renovation: " << problem << "\n";
-        game::QuitGame(runtime);
-        return 1;
+    // Start-up stopped: the console says why; a window keeps showing the game's dialog until it
+    // is closed, a headless run ends at once.
+    const std::string startupProblem = game::StartupProblem();
+    if (!startupProblem.empty()) {
+        std::cerr << "renovation: " << startupProblem << "\n";
     }
 
     // A counted run goes as fast as it can; an open-ended one keeps to real time.
@@ -223,6 +232,10 @@ int main(int argc, char** argv) {
                 }
             });
         }
+    }
+    if (!startupProblem.empty() && !window) {
+        game::QuitGame(runtime);
+        return 1;
     }
     engine::Input* windowInput = nullptr;
     const engine::Graphics* windowGraphics = nullptr;
@@ -254,7 +267,7 @@ int main(int argc, char** argv) {
         }
     }
     engine::Log::Info("Stopped after " + std::to_string(frame) + " frames");
-    int status = 0;
+    int status = startupProblem.empty() ? 0 : 1;
     if (window && !options->screenshot.empty()) {
         if (engine::desktop::WritePng(window->Capture(), options->screenshot)) {
             engine::Log::Info("Screenshot written: " + options->screenshot);
@@ -262,7 +275,11 @@ int main(int argc, char** argv) {
             status = 1;
         }
     }
-    game::QuitGame(runtime);
+    if (!game::QuitGame(runtime)) {
+        std::cerr << "renovation: the final save failed; the records on disk were kept as they "
+                     "were\n";
+        status = 1;
+    }
     window.reset();
     return status;
 }

@@ -3,6 +3,7 @@
 #include "core/data/ReferencesManager.h"
 #include "core/flow/GameRoot.h"
 #include "core/save/MoneyWallet.h"
+#include "core/save/SecureFileStorage.h"
 #include "core/util/JsonExtensions.h"
 #include "engine/Log.h"
 
@@ -90,6 +91,9 @@ void DataSerializationController::Load() {
     switch (Restore(record.text)) {
         case RestoreResult::Restored:
             MoneyWallet::Instance().RequireStoredParts();
+            engine::Log::Info("Continued the saved game in " +
+                              SecureFileStorage::Instance().Folder().string() + " at " +
+                              m_player.CurrentLocation()->Name());
             return;
         case RestoreResult::Unparsable:
             engine::Log::Error("The player record can't be parsed; the player starts at " +

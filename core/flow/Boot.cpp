@@ -6,6 +6,7 @@
 #include "core/flow/MainGameLogic.h"
 #include "core/io/SoundManager.h"
 #include "core/save/MoneyWallet.h"
+#include "core/save/SaveLoadManager.h"
 #include "core/save/SecureFileStorage.h"
 #include "engine/Audio.h"
 #include "engine/Log.h"
@@ -65,7 +66,7 @@ std::string StartupProblem() {
     return manager != nullptr ? manager->StartupProblem() : std::string();
 }
 
-void QuitGame(engine::Runtime& runtime) {
+bool QuitGame(engine::Runtime& runtime) {
     if (MainGameLogic* logic = MainGameLogic::Instance()) {
         logic->EnterIdleState();
     }
@@ -82,9 +83,16 @@ void QuitGame(engine::Runtime& runtime) {
             break;
         }
     }
+    const SaveLoadManager* saves = SaveLoadManager::Instance();
+    const bool saved = (saves == nullptr || saves->LastSyncSaveSucceeded()) &&
+                       !(MoneyWallet::Exists() && MoneyWallet::Instance().HasUnsavedChange());
+    if (!saved) {
+        engine::Log::Error("The final save failed; the records on disk were kept as they were");
+    }
     SecureFileStorage::ResetInstance();
     MoneyWallet::ResetInstance();
     engine::Log::Info("Game ended");
+    return saved;
 }
 
 }  // namespace game

@@ -20,7 +20,8 @@ void RegisterGame(engine::Runtime& runtime, GameModules modules = {});
 std::string StartupProblem();
 
 // Ends the game as a quit does: a running level ends (autosave off, every record written), and
-// the file store and the wallet are dropped so that nothing outlives the runtime.
-void QuitGame(engine::Runtime& runtime);
+// the file store and the wallet are dropped so that nothing outlives the runtime. False when the
+// final save did not reach the disk (logged; the files keep their previous records).
+bool QuitGame(engine::Runtime& runtime);
 
 }  // namespace game

@@ -218,10 +218,16 @@ bool MoneyWallet::TrySpend(std::int64_t price, bool showDialog) {
     return false;
 }
 
-void MoneyWallet::Flush(bool sync) {
+bool MoneyWallet::Flush(bool sync) {
     if (m_pendingChange > 0) {
         Save(sync);
+        return true;
     }
+    return false;
+}
+
+bool MoneyWallet::Exists() {
+    return InstanceSlot() != nullptr;
 }
 
 void MoneyWallet::Save(bool sync) {

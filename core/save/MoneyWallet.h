@@ -72,8 +72,13 @@ public:
     // wallet is not known (logged).
     bool TrySpend(std::int64_t price, bool showDialog);
 
-    // Saves when anything changed since the last save.
-    void Flush(bool sync);
+    // Saves when anything changed since the last save; true when it did.
+    bool Flush(bool sync);
+    // A part whose write failed or was dropped waits to be saved again (after the writes landed:
+    // the last save did not reach the disk).
+    bool HasUnsavedChange() const { return m_pendingChange > 0; }
+    // Whether the wallet was made in this run (Instance() would make it).
+    static bool Exists();
     // Queues writes of both parts; sync first drops older queued writes of them.
     void Save(bool sync);
 

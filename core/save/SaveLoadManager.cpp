@@ -73,7 +73,7 @@ void ComponentSaver<Saveable>::KeepUnparsable(const Saveable& component) {
 }
 
 template <class Saveable>
-bool ComponentSaver<Saveable>::SaveAll(bool sync) {
+bool ComponentSaver<Saveable>::SaveAll(bool sync, std::size_t* saved) {
     // A copy: a component may register or unregister others while it serialises.
     const std::vector<engine::Handle<Saveable>> components = m_components;
     bool droppedGone = false;
@@ -91,6 +91,9 @@ bool ComponentSaver<Saveable>::SaveAll(bool sync) {
             return false;
         }
         component->SetDirty(false);
+        if (saved != nullptr) {
+            ++*saved;
+        }
     }
     if (droppedGone) {
         std::erase_if(m_components, [](const auto& entry) { return !entry; });
@@ -233,16 +236,26 @@ void SaveLoadManager::ReportDamagedSave() {
     }
 }
 
-void SaveLoadManager::SaveAllSync() {
-    m_commonSaver->SaveAll(true);
-    m_sceneSaver->SaveAll(true);
+bool SaveLoadManager::SaveAllSync() {
+    const bool common = m_commonSaver->SaveAll(true);
+    const bool scene = m_sceneSaver->SaveAll(true);
     MoneyWallet::Instance().Flush(true);
+    m_lastSyncSaveOk = common && scene;
+    if (!m_lastSyncSaveOk) {
+        engine::Log::Error("The game could not be saved; the records on disk were kept");
+    }
+    return m_lastSyncSaveOk;
 }
 
 void SaveLoadManager::SaveAllAsync() {
-    m_commonSaver->SaveAll(false);
-    m_sceneSaver->SaveAll(false);
-    MoneyWallet::Instance().Flush(false);
+    std::size_t common = 0;
+    std::size_t scene = 0;
+    m_commonSaver->SaveAll(false, &common);
+    m_sceneSaver->SaveAll(false, &scene);
+    const bool money = MoneyWallet::Instance().Flush(false);
+    engine::Log::Info("Autosave: " + std::to_string(common + scene + (money ? 2 : 0)) +
+                      " records queued (" + std::to_string(common) + " common, " +
+                      std::to_string(scene) + " scene, " + (money ? "money" : "no money") + ")");
 }
 
 void SaveLoadManager::EnableAutoSave(float period) {

@@ -63,8 +63,9 @@ public:
     // copy of the record before anything writes that key, and logs an error.
     void KeepUnparsable(const Saveable& component);
     // Saves every dirty component and clears its flag. A synchronous pass stops at the first
-    // failed write, leaving that component and the ones after it dirty; false then.
-    bool SaveAll(bool sync);
+    // failed write, leaving that component and the ones after it dirty; false then. saved
+    // (optional) hears how many records were written or queued.
+    bool SaveAll(bool sync, std::size_t* saved = nullptr);
     // Synchronous: cancels the key's queued writes and writes now. Queued: a write that fails or
     // is cancelled before it starts marks the component dirty again.
     bool Save(Saveable& component, bool sync);
@@ -146,9 +147,13 @@ public:
     // "SaveGameSync", "EnableAutoSave" and "DisableAutoSave" of the SaveGame channel.
     void OnGameEvent(const GameEventMessage& message) override;
 
-    // Common records, scene records, then the money wallet.
-    void SaveAllSync();
+    // Common records, scene records, then the money wallet. The synchronous pass answers whether
+    // every component record was written (the wallet's parts are queued; see MoneyWallet).
+    bool SaveAllSync();
+    // The same, queued; logs one information line with what was saved.
     void SaveAllAsync();
+    // Whether the last synchronous pass wrote every record it had to (true before any).
+    bool LastSyncSaveSucceeded() const { return m_lastSyncSaveOk; }
     // Saves at once and then every period seconds until disabled.
     void EnableAutoSave(float period);
     // Stops the autosave and drops the queued writes of every registered component.
@@ -174,6 +179,7 @@ private:
     std::unique_ptr<SceneComponentSaver> m_sceneSaver = std::make_unique<SceneComponentSaver>();
     std::optional<engine::RoutineId> m_autoSave;
     bool m_damageReported = false;
+    bool m_lastSyncSaveOk = true;
 };
 
 }  // namespace game

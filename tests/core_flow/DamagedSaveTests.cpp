@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -270,6 +271,58 @@ TEST_F(GameFlowTest, AnInterruptedFirstSaveLeavesNoGameOrAWholeOne) {
             break;
         }
     }
+}
+
+// Information lines of the log, which the log capture leaves out.
+class InfoLines {
+public:
+    InfoLines() {
+        m_id = engine::Log::AddListener([this](const engine::LogMessage& message) {
+            if (message.severity == engine::LogSeverity::Info) {
+                std::lock_guard lock(m_mutex);
+                m_lines.push_back(message.message);
+            }
+        });
+    }
+    ~InfoLines() { engine::Log::RemoveListener(m_id); }
+    int Count(const std::string& part) {
+        std::lock_guard lock(m_mutex);
+        return static_cast<int>(
+            std::count_if(m_lines.begin(), m_lines.end(),
+                          [&](const auto& line) { return line.find(part) != std::string::npos; }));
+    }
+
+private:
+    engine::Log::ListenerId m_id = 0;
+    std::mutex m_mutex;
+    std::vector<std::string> m_lines;
+};
+
+TEST_F(GameFlowTest, AFinalSaveThatFailsIsReportedAndKeepsTheRecordsOnDisk) {
+    fs::copy(SavedGame::Folder(), m_folder.Path(), fs::copy_options::recursive);
+    const fs::path player = RecordFolder() / "common_component_player.kgs";
+    const std::optional<std::string> before = Bytes(player);
+    InfoLines info;
+    auto run = Boot(DefaultGameModules());
+    ASSERT_TRUE(run->StepUntil<GameplayState>(5 * 60));
+    EXPECT_EQ(info.Count("Continued the saved game in " + RecordFolder().string() +
+                         " at default_player_house"),
+              1);
+    run->Settle();
+    EXPECT_EQ(info.Count("Autosave: "), 1) << "one line for the autosave at level start";
+
+    MoneyWallet::Instance().SetEarned(1000, 1000);
+    engine::WriteFaults::afterOpen = [](const fs::path&) { return false; };  // A full disk.
+    EXPECT_FALSE(QuitGame(run->Runtime()));
+    engine::WriteFaults::afterOpen = nullptr;
+    EXPECT_TRUE(m_log.Contains("The final save failed"));
+    EXPECT_EQ(Bytes(player), before);
+    run.reset();
+
+    auto next = Boot(DefaultGameModules());
+    ASSERT_TRUE(next->StepUntil<GameplayState>(5 * 60));
+    EXPECT_EQ(MoneyWallet::Instance().GetTotal(), kSavedMoney);
+    EXPECT_TRUE(QuitGame(next->Runtime()));
 }
 
 }  // namespace
