@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,13 @@ constexpr RecordCase kRecords[] = {
     {"purchased money", Owner::WalletPurchased},
     {"house record", Owner::Scene},
 };
+
+void PrintTo(const RecordCase& entry, std::ostream* out) {
+    *out << entry.name;
+}
+void PrintTo(const DamageCase& entry, std::ostream* out) {
+    *out << entry.name;
+}
 
 // The record key and password an owner's file is enciphered with.
 std::pair<std::string, std::string> KeyOf(Owner owner) {
