@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -153,6 +154,10 @@ void ConnectWindow(engine::desktop::DesktopWindow& window, engine::Input*& input
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First of all, so that a long start-up can be stopped too.
+    std::signal(SIGINT, RequestStop);
+    std::signal(SIGTERM, RequestStop);
+
     bool helpShown = false;
     const std::optional<Options> options = ParseOptions(argc, argv, helpShown);
     if (!options) {
@@ -160,17 +165,20 @@ int main(int argc, char** argv) {
         return helpShown ? 0 : 2;
     }
 
-    // The environment first, so that the command line wins.
-    game::GameSecrets::Current().OverrideFromEnvironment();
+    // The environment first, so that the command line wins. A bad value is an error, as on the
+    // command line: the game does not run on the defaults instead.
+    if (const std::vector<std::string> refused =
+            game::GameSecrets::Current().OverrideFromEnvironment();
+        !refused.empty()) {
+        std::cerr << "renovation: " << refused.front() << " was not accepted\n";
+        return 2;
+    }
     for (const auto& [name, value] : options->secrets) {
         if (!game::GameSecrets::Current().Override(name, value)) {
             std::cerr << "renovation: --secret " << name << " was not accepted\n";
             return 2;
         }
     }
-
-    std::signal(SIGINT, RequestStop);
-    std::signal(SIGTERM, RequestStop);
 
     if (options->seed) {
         engine::Random::Seed(*options->seed);
@@ -180,12 +188,25 @@ int main(int argc, char** argv) {
     runtimeOptions.privateFolder = options->dataDir;
     engine::Runtime runtime(runtimeOptions);
     engine::Log::Info("Private folder: " + runtime.Storage().Folder().string());
+    // Nothing could be saved: say so now rather than lose the run's progress at the end.
+    const std::filesystem::path probe = runtime.Storage().Folder() / ".write-check";
+    if (!engine::Files::WriteAtomic(probe, "") || !engine::Files::Delete(probe)) {
+        std::cerr << "renovation: the data folder " << runtime.Storage().Folder().string()
+                  << " can't be created or written\n";
+        return 1;
+    }
 
     game::RegisterGame(runtime, game::DefaultGameModules());
     if (!runtime.Scenes().LoadScene(game::kCoreSceneName)) {
         engine::Log::Error("The core scene could not be built");
         game::QuitGame(runtime);
         return 1;
+    }
+    // Start-up stopped: the console says why; a window keeps showing the game's dialog until it
+    // is closed, a headless run ends at once.
+    const std::string startupProblem = game::StartupProblem();
+    if (!startupProblem.empty()) {
+        std::cerr << "renovation: " << startupProblem << "\n";
     }
 
     // A counted run goes as fast as it can; an open-ended one keeps to real time.
@@ -211,6 +232,10 @@ int main(int argc, char** argv) {
                 }
             });
         }
+    }
+    if (!startupProblem.empty() && !window) {
+        game::QuitGame(runtime);
+        return 1;
     }
     engine::Input* windowInput = nullptr;
     const engine::Graphics* windowGraphics = nullptr;
@@ -242,7 +267,7 @@ int main(int argc, char** argv) {
         }
     }
     engine::Log::Info("Stopped after " + std::to_string(frame) + " frames");
-    int status = 0;
+    int status = startupProblem.empty() ? 0 : 1;
     if (window && !options->screenshot.empty()) {
         if (engine::desktop::WritePng(window->Capture(), options->screenshot)) {
             engine::Log::Info("Screenshot written: " + options->screenshot);
@@ -250,7 +275,11 @@ int main(int argc, char** argv) {
             status = 1;
         }
     }
-    game::QuitGame(runtime);
+    if (!game::QuitGame(runtime)) {
+        std::cerr << "renovation: the final save failed; the records on disk were kept as they "
+                     "were\n";
+        status = 1;
+    }
     window.reset();
     return status;
 }

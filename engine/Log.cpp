@@ -74,6 +74,8 @@ spdlog::level::level_enum ToSpdlog(LogSeverity severity) {
             return spdlog::level::warn;
         case LogSeverity::Error:
             return spdlog::level::err;
+        case LogSeverity::Exception:
+            return spdlog::level::critical;
     }
     return spdlog::level::err;
 }
@@ -189,6 +191,10 @@ void Log::Warning(std::string_view message) {
 
 void Log::Error(std::string_view message) {
     Write(LogSeverity::Error, message, CaptureStackTraceIfListened());
+}
+
+void Log::Exception(std::string_view message) {
+    Write(LogSeverity::Exception, message, CaptureStackTraceIfListened());
 }
 
 Log::ListenerId Log::AddListener(Listener listener) {

@@ -7,7 +7,8 @@
 
 namespace engine {
 
-enum class LogSeverity { Info, Warning, Error };
+// Exception: an exception that escaped game code and was caught by the platform.
+enum class LogSeverity { Info, Warning, Error, Exception };
 
 struct LogMessage {
     LogSeverity severity;
@@ -33,6 +34,7 @@ public:
     static void Info(std::string_view message);
     static void Warning(std::string_view message);
     static void Error(std::string_view message);
+    static void Exception(std::string_view message);
 
     // Ids start at 1; an empty listener is not added and gets 0.
     static ListenerId AddListener(Listener listener);

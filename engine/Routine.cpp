@@ -1,6 +1,8 @@
 #include "engine/Routine.h"
 
 #include <algorithm>
+#include <exception>
+#include <string>
 
 #include "engine/Log.h"
 #include "engine/Object.h"
@@ -26,9 +28,17 @@ std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
 }
 
 void Routine::promise_type::unhandled_exception() {
-    Log::Error("Timed routine stopped by an exception");
+    std::string what = "an unknown exception";
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        what = error.what();
+    } catch (...) {
+    }
+    Log::Exception("Exception in a timed routine: " + what + "; its component is disabled");
     if (state != nullptr) {
         state->stopped = true;
+        state->failed = true;
     }
 }
 
@@ -155,8 +165,17 @@ void RoutineScheduler::Resume(RoutineState& state) {
     state.leaf.resume();
     --m_walkDepth;
     state.running = false;
+    Handle<Component> failedOwner;
+    if (state.failed) {
+        state.failed = false;
+        failedOwner = state.owner;
+    }
     if (state.finished || state.stopped) {
         Finish(state);
+    }
+    // As for an exception escaping any of its hooks; after the state is done with.
+    if (Component* owner = failedOwner.Get()) {
+        owner->SetEnabled(false);
     }
 }
 

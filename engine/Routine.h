@@ -115,6 +115,7 @@ struct RoutineState {
     bool finished = false;
     bool stopped = false;
     bool running = false;
+    bool failed = false;  // An exception escaped it: its component is disabled.
 };
 
 // Owns and resumes every started routine. Driven by the runtime's frame loop.

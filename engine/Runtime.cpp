@@ -1,6 +1,8 @@
 #include "engine/Runtime.h"
 
 #include <algorithm>
+#include <exception>
+#include <string>
 #include <utility>
 
 #include "engine/Log.h"
@@ -17,6 +19,25 @@ Runtime* g_current = nullptr;
 std::vector<Runtime*>& LiveRuntimes() {
     static std::vector<Runtime*> runtimes;
     return runtimes;
+}
+
+// Runs one hook of a component; an exception that escapes it is logged with its own severity
+// and false is returned, so that the frame goes on. Nothing crosses a component boundary.
+template <class Hook>
+bool Guarded(const Component& component, const char* hookName, Hook&& hook) {
+    const char* what = "an unknown exception";
+    try {
+        hook();
+        return true;
+    } catch (const std::exception& error) {
+        Log::Exception(std::string("Exception in ") + hookName + " of " + component.Name() + ": " +
+                       error.what() + "; the component is disabled");
+        return false;
+    } catch (...) {
+    }
+    Log::Exception(std::string("Exception in ") + hookName + " of " + component.Name() + ": " +
+                   what + "; the component is disabled");
+    return false;
 }
 // Destroy hooks may destroy further objects; this many passes per frame, the rest next frame.
 constexpr int kMaxDestroyPasses = 16;
@@ -162,7 +183,9 @@ void Runtime::RunStarts() {
         if (!component->m_started && component->m_enabledHookRan &&
             component->IsActiveAndEnabled()) {
             component->m_started = true;
-            component->Start();
+            if (!Guarded(*component, "Start", [component] { component->Start(); })) {
+                component->SetEnabled(false);
+            }
         }
     }
 }
@@ -175,10 +198,11 @@ void Runtime::RunUpdates(bool late, float dt) {
         if (component == nullptr || !component->m_started) {
             continue;  // Left during this frame, or joined after this frame's starts.
         }
-        if (late) {
-            component->LateUpdate(dt);
-        } else {
-            component->Update(dt);
+        const bool ran =
+            late ? Guarded(*component, "LateUpdate", [component, dt] { component->LateUpdate(dt); })
+                 : Guarded(*component, "Update", [component, dt] { component->Update(dt); });
+        if (!ran) {
+            component->SetEnabled(false);
         }
     }
     --m_updateWalks;
@@ -206,7 +230,10 @@ void Runtime::OnComponentActivated(Component& component) {
     }
     if (!component.m_awake) {
         component.m_awake = true;
-        component.Awake();
+        if (!Guarded(component, "Awake", [&component] { component.Awake(); })) {
+            component.m_enabled = false;  // No enable hook ran: nothing to undo.
+            return;
+        }
         if (!component.IsAlive() || !component.m_object->ActiveInHierarchy()) {
             return;
         }
@@ -223,14 +250,16 @@ void Runtime::OnComponentActivated(Component& component) {
         component.m_startQueued = true;
         m_pendingStarts.emplace_back(&component);
     }
-    component.OnEnable();
+    if (!Guarded(component, "OnEnable", [&component] { component.OnEnable(); })) {
+        component.SetEnabled(false);
+    }
 }
 
 void Runtime::OnComponentDeactivated(Component& component) {
     if (component.m_enabledHookRan) {
         component.m_enabledHookRan = false;
         RemoveFromUpdates(component);
-        component.OnDisable();
+        Guarded(component, "OnDisable", [&component] { component.OnDisable(); });
     }
     if (!component.m_object->ActiveInHierarchy()) {
         m_routines.StopAllOf(&component);
@@ -259,10 +288,10 @@ void Runtime::RunDestroyHooks(Component& component) {
     ForgetComponent(component);
     if (component.m_enabledHookRan) {
         component.m_enabledHookRan = false;
-        component.OnDisable();
+        Guarded(component, "OnDisable", [&component] { component.OnDisable(); });
     }
     if (component.m_awake) {
-        component.OnDestroy();
+        Guarded(component, "OnDestroy", [&component] { component.OnDestroy(); });
     }
 }
 

@@ -107,6 +107,10 @@ bool IsMissing(int error) {
 
 template <class Buffer>
 std::optional<Buffer> ReadAll(const fs::path& path) {
+    if (ReadFaults::denied && ReadFaults::denied(path)) {
+        Log::Warning("Can't read file! " + path.string());  // As a permission failure is.
+        return std::nullopt;
+    }
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file.IsOpen()) {
         if (!IsMissing(errno)) {
@@ -223,7 +227,9 @@ fs::path PrivateStorage::PathFor(std::string_view fileName) const {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+// Sorted by key, as the file is; an ordered document would look every key up linearly, and a
+// file of many keys would load in time that grows with the square of their count.
+using Json = nlohmann::json;
 
 constexpr const char* kType = "type";
 constexpr const char* kValue = "value";
@@ -323,19 +329,59 @@ void KeyValueStore::Load() {
     }
     const std::optional<std::string> text = Files::ReadText(m_file);
     if (!text) {
-        return;  // Already logged by ReadText.
+        Log::Error("Key-value file can't be read, starting empty: " + m_file.string());
+        KeepDamagedCopy(std::nullopt);
+        return;
     }
     const Json document = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
     if (document.is_discarded() || !document.is_object()) {
         Log::Error("Key-value file is corrupt, starting empty: " + m_file.string());
+        KeepDamagedCopy(text);
         return;
     }
+    bool damaged = false;
     for (const auto& [key, entry] : document.items()) {
         if (auto value = DecodeEntry<Value>(entry)) {
             m_values.insert_or_assign(key, std::move(*value));
         } else {
             Log::Error("Key-value file has a corrupt entry, skipped: " + key);
+            damaged = true;
         }
+    }
+    if (damaged) {
+        KeepDamagedCopy(text);
+    }
+}
+
+void KeyValueStore::KeepDamagedCopy(const std::optional<std::string>& content) {
+    // The next save replaces the file: its damaged bytes are kept beside it first. An earlier
+    // copy is never replaced; without a copy the file is never written over.
+    if (!content) {
+        m_keepFile = true;
+        Log::Error("Can't keep a copy of the key-value file " + m_file.string() +
+                   "; it will not be written over");
+        return;
+    }
+    for (int index = 1;; ++index) {
+        fs::path copy = m_file;
+        copy += ".unreadable";
+        if (index > 1) {
+            copy += "." + std::to_string(index);
+        }
+        if (Files::Exists(copy)) {
+            if (Files::ReadText(copy) == content) {
+                return;
+            }
+            continue;
+        }
+        if (Files::WriteAtomic(copy, *content)) {
+            Log::Warning("Kept a copy of the damaged key-value file: " + copy.string());
+        } else {
+            m_keepFile = true;
+            Log::Error("Can't keep a copy of the key-value file " + m_file.string() +
+                       "; it will not be written over");
+        }
+        return;
     }
 }
 
@@ -424,6 +470,11 @@ void KeyValueStore::DeleteAll() {
 }
 
 bool KeyValueStore::Save() {
+    if (m_keepFile) {
+        Log::Error("Key-value file not saved: its damaged content could not be copied: " +
+                   m_file.string());
+        return false;
+    }
     Json document = Json::object();
     for (const auto& [key, value] : m_values) {
         document[key] = EncodeEntry(value);

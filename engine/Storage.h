@@ -51,6 +51,13 @@ struct WriteFaults {
     static inline std::function<bool(const std::filesystem::path& tempFile)> afterOpen;
 };
 
+// Test hook for ReadText and ReadBytes: a file the process may not read, for tests that run with
+// rights that read everything. Unset in normal use; set it only from tests.
+struct ReadFaults {
+    // Returning true makes the read of that path fail as a permission failure would.
+    static inline std::function<bool(const std::filesystem::path& file)> denied;
+};
+
 // The application's private folder, where its saves and preferences live.
 class PrivateStorage {
 public:
@@ -85,9 +92,12 @@ private:
 // Not thread-safe: use one store from one thread (the main thread).
 class KeyValueStore {
 public:
-    // Loads the file. A missing file is an empty store; a corrupt file is logged as an error and
-    // read as empty (a corrupt entry alone is logged and skipped). A leftover temporary file
-    // from an interrupted save is ignored.
+    // Loads the file. A missing file is an empty store; a corrupt or unreadable file is logged as
+    // an error and read as empty (a corrupt entry alone is logged and skipped). Before a save
+    // can replace damaged content, a byte-identical copy is kept beside it (file + ".unreadable",
+    // then ".unreadable.2" and so on; an earlier copy is never replaced); when no copy can be
+    // made (an unreadable file), Save refuses to write over it. A leftover temporary file from
+    // an interrupted save is ignored.
     explicit KeyValueStore(std::filesystem::path file);
 
     const std::filesystem::path& File() const { return m_file; }
@@ -105,8 +115,8 @@ public:
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
-    // Writes every value to the file atomically. True on success; on failure the store stays
-    // dirty and the file keeps its previous content.
+    // Writes every value to the file atomically. True on success; on failure (also when a
+    // damaged file could not be copied) the store stays dirty and the file keeps its content.
     bool Save();
     // True when a value was changed since the load or the last successful save.
     bool IsDirty() const { return m_dirty; }
@@ -115,11 +125,13 @@ private:
     using Value = std::variant<std::string, int, float>;
 
     void Load();
+    void KeepDamagedCopy(const std::optional<std::string>& content);
     void Set(std::string_view key, Value value);
 
     std::filesystem::path m_file;
     std::map<std::string, Value, std::less<>> m_values;
     bool m_dirty = false;
+    bool m_keepFile = false;  // Its damaged content could not be copied: never written over.
 };
 
 }  // namespace engine

@@ -202,9 +202,9 @@ void WorkerPool::Drain(bool earlierFramesOnly) {
             try {
                 job->completion(status);
             } catch (const std::exception& error) {
-                Log::Error(std::string("Job completion failed: ") + error.what());
+                Log::Exception(std::string("Job completion failed: ") + error.what());
             } catch (...) {
-                Log::Error("Job completion failed with an unknown error.");
+                Log::Exception("Job completion failed with an unknown error.");
             }
         }
         job->state->done.store(true);

@@ -1,5 +1,7 @@
 #include "house/LevelItemsManagers.h"
 
+#include "engine/Json.h"
+#include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
 #include "house/grid/TileSurfaceBaker.h"
@@ -23,16 +25,33 @@ void LevelItemsManager::Init() {
 }
 
 void LevelItemsManager::Load() {
-    const SceneComponentSaver* saver = Saver();
-    const std::optional<std::string> text =
-        saver != nullptr ? saver->Load(*this) : std::optional<std::string>();
-    if (text && !text->empty()) {
-        m_record = *text;
-    } else if (text) {
+    m_loaded = true;
+    m_usable = true;
+    SceneComponentSaver* saver = Saver();
+    if (saver == nullptr) {
+        return;
+    }
+    const RecordLoad record = saver->LoadRecord(*this);
+    if (record.status == RecordStatus::Absent) {
         m_record = "{}";
         m_dirty = true;
+        return;
     }
-    m_loaded = true;
+    if (record.status == RecordStatus::Read &&
+        engine::Json::parse(record.text, nullptr, false).is_object()) {
+        m_record = record.text;
+        return;
+    }
+    // Unreadable (copied by the store) or not a JSON object: kept as it is on disk and never
+    // written by this manager, so nothing of it is lost.
+    m_usable = false;
+    if (record.status == RecordStatus::Read) {
+        saver->KeepUnparsable(*this);
+    }
+    engine::Log::Error("Scene record " + SaveKey() + " can't be used; it is kept as it is");
+    if (SaveLoadManager* saves = SaveLoadManager::Instance()) {
+        saves->ReportDamagedSave();
+    }
 }
 
 void LevelItemsManager::Teardown() {

@@ -10,7 +10,8 @@ namespace game {
 
 // A level manager with one save record per location. Until the house is modelled it keeps its
 // record's text as it was loaded; a location without a record starts a fresh one, which the
-// next save writes. A record that can't be read is left on disk untouched.
+// next save writes. A record that can't be read or is not a JSON object is left on disk
+// untouched (and copied aside); the manager then never writes it.
 class LevelItemsManager : public engine::Component,
                           public ILevelItemsManager,
                           public ISaveableSceneComponent {
@@ -23,8 +24,8 @@ public:
     void Teardown() override;
 
     std::string Serialize() override { return m_record; }
-    bool IsDirty() const override { return m_dirty; }
-    void SetDirty(bool dirty) override { m_dirty = dirty; }
+    bool IsDirty() const override { return m_dirty && m_usable; }
+    void SetDirty(bool dirty) override { m_dirty = dirty && m_usable; }
 
     bool Loaded() const { return m_loaded; }
 
@@ -33,6 +34,7 @@ private:
     bool m_dirty = false;
     bool m_registered = false;
     bool m_loaded = false;
+    bool m_usable = true;  // False once its record proved damaged: it is never written.
 };
 
 class FurnitureItemsManager : public LevelItemsManager {

@@ -3,6 +3,7 @@
 #include "core/data/ReferencesManager.h"
 #include "core/flow/GameRoot.h"
 #include "core/save/MoneyWallet.h"
+#include "core/save/SecureFileStorage.h"
 #include "core/util/JsonExtensions.h"
 #include "engine/Log.h"
 
@@ -68,32 +69,71 @@ std::string DataSerializationController::Serialize() {
 }
 
 void DataSerializationController::Load() {
-    const CommonComponentSaver* saver = Saver();
-    const std::optional<std::string> text =
-        saver != nullptr ? saver->Load(*this) : std::optional<std::string>(std::string());
-    if (text && !text->empty() && Restore(*text)) {
+    CommonComponentSaver* saver = Saver();
+    if (saver == nullptr) {
+        engine::Log::Error("No save system: the player starts a new game that is not saved");
+        SetUpNewGame();
         return;
     }
-    SetUpNewGame();
+    const RecordLoad record = saver->LoadRecord(*this);
+    switch (record.status) {
+        case RecordStatus::Absent:
+            SetUpNewGame();
+            return;
+        case RecordStatus::Unreadable:
+            engine::Log::Error("The player record can't be read; the player starts at " +
+                               std::string(kStartLocation));
+            RecoverFromDamagedRecord();
+            return;
+        case RecordStatus::Read:
+            break;
+    }
+    switch (Restore(record.text)) {
+        case RestoreResult::Restored:
+            MoneyWallet::Instance().RequireStoredParts();
+            engine::Log::Info("Continued the saved game in " +
+                              SecureFileStorage::Instance().Folder().string() + " at " +
+                              m_player.CurrentLocation()->Name());
+            return;
+        case RestoreResult::Unparsable:
+            engine::Log::Error("The player record can't be parsed; the player starts at " +
+                               std::string(kStartLocation));
+            break;
+        case RestoreResult::UnknownLocation:
+            engine::Log::Error("The player record names no known location; the player starts at " +
+                               std::string(kStartLocation));
+            break;
+    }
+    // The next save writes over it: its copy comes first.
+    saver->KeepUnparsable(*this);
+    RecoverFromDamagedRecord();
 }
 
-bool DataSerializationController::Restore(const std::string& text) {
+void DataSerializationController::RecoverFromDamagedRecord() {
+    // A game exists: money, inventory and every other record stay as they are.
+    MoneyWallet::Instance().RequireStoredParts();
+    PlaceAtStart();
+    if (SaveLoadManager* saves = SaveLoadManager::Instance()) {
+        saves->ReportDamagedSave();
+    }
+}
+
+DataSerializationController::RestoreResult DataSerializationController::Restore(
+    const std::string& text) {
     const engine::Json record = engine::Json::parse(text, nullptr, false);
     if (!record.is_object()) {
-        engine::Log::Error("The player record can't be read");
-        return false;
+        return RestoreResult::Unparsable;
     }
     const GameLocationData* location = FindLocation(JE::GetString(record, "location", ""));
     if (location == nullptr) {
-        engine::Log::Error("The player record names no known location");
-        return false;
+        return RestoreResult::UnknownLocation;
     }
     m_player.PlaceAt(*location, JE::GetVector3(record, "position"),
                      JE::GetFloat(record, "rotation_y", 0.0f));
-    return true;
+    return RestoreResult::Restored;
 }
 
-void DataSerializationController::SetUpNewGame() {
+void DataSerializationController::PlaceAtStart() {
     engine::Json start = engine::Json::object();
     if (const ReferencesManager* references = ReferencesManager::Instance()) {
         if (auto document = references->ReadJson(GameDataFile::StartGameConfiguration)) {
@@ -106,9 +146,18 @@ void DataSerializationController::SetUpNewGame() {
     } else {
         engine::Log::Error(std::string(kStartLocation) + " not exist");
     }
+}
+
+void DataSerializationController::SetUpNewGame() {
+    PlaceAtStart();
     MoneyWallet& wallet = MoneyWallet::Instance();
-    wallet.SetEarned(0, wallet.GetEarned());
-    wallet.SetEarned(kStartMoney, kStartMoney);
+    wallet.StartNewGame(kStartMoney);
+    // Written whole before play: the money first, then the player record that marks the game
+    // as existing, so an interrupted first save leaves no game or a whole one.
+    CommonComponentSaver* saver = Saver();
+    if (saver != nullptr && (!wallet.SaveSync() || !saver->Save(*this, true))) {
+        engine::Log::Error("The new game could not be saved");
+    }
     engine::Log::Info("New game set up");
 }
 

@@ -63,12 +63,17 @@ public:
     bool IsDirty() const override { return true; }
     void SetDirty(bool dirty) override { (void)dirty; }
 
-    // The stored record, or the new-game set-up when none is stored.
+    // The stored record; the new-game set-up only when no record exists. A record that exists
+    // but can't be used places the player at the start location and leaves the wallet and
+    // every other record as they are; its copy is kept and the damage reported once.
     void Load();
 
 private:
-    bool Restore(const std::string& text);
+    enum class RestoreResult { Restored, Unparsable, UnknownLocation };
+    RestoreResult Restore(const std::string& text);
+    void PlaceAtStart();
     void SetUpNewGame();
+    void RecoverFromDamagedRecord();
 
     PlayerController& m_player;
     bool m_registered = false;

@@ -69,7 +69,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     game::GameSecrets& secrets = game::GameSecrets::Current();
-    secrets.OverrideFromEnvironment();
+    if (const auto refused = secrets.OverrideFromEnvironment(); !refused.empty()) {
+        std::fprintf(stderr, "pack_data: %s was not accepted\n", refused.front().c_str());
+        return 1;
+    }
     if (!zip_encryption_method_supported(ZIP_EM_AES_256, 1)) {
         std::fprintf(stderr, "pack_data: this libzip cannot write AES-encrypted entries\n");
         return 1;

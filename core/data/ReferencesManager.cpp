@@ -39,8 +39,7 @@ ReferencesManager::ReferencesManager() {
     if (engine::Runtime* runtime = engine::Runtime::Current()) {
         ReadResource(runtime->GetResources(), GameSecrets::Current().archivePassword);
     } else {
-        engine::Log::Error("Game data archive needs a running runtime: " +
-                           std::string(kDataArchiveResource));
+        Fail("Game data archive needs a running runtime: " + std::string(kDataArchiveResource));
     }
     m_registration.Register(engine::ServiceRegistry::OfCurrentRuntime(), *this);
 }
@@ -73,10 +72,17 @@ void ReferencesManager::ReadResource(const engine::Resources& resources,
                                      std::string_view password) {
     const auto bytes = resources.LoadBytes(kDataArchiveResource);
     if (!bytes) {
-        engine::Log::Error("Game data archive not found: " + std::string(kDataArchiveResource));
+        Fail("Game data archive not found: " + std::string(kDataArchiveResource));
         return;
     }
     ReadArchive(*bytes, password);
+}
+
+void ReferencesManager::Fail(const std::string& message) {
+    engine::Log::Error(message);
+    if (m_problem.empty()) {
+        m_problem = message;
+    }
 }
 
 void ReferencesManager::ReadArchive(std::span<const std::uint8_t> bytes,
@@ -84,18 +90,25 @@ void ReferencesManager::ReadArchive(std::span<const std::uint8_t> bytes,
     std::string error;
     const auto archive = engine::Archive::Open(bytes, &error);
     if (!archive) {
-        engine::Log::Error("Game data archive cannot be opened: " + error);
+        Fail("Game data archive cannot be opened: " + error);
         return;
     }
-    // Entry by entry: a later entry of the same name replaces the earlier text.
+    // Entry by entry: a later entry of the same name replaces the earlier text. An entry that
+    // can't be extracted is reported and the others are still read.
     for (std::size_t index = 0; index < archive->EntryCount(); ++index) {
         auto data = archive->Extract(index, password);
         if (!data) {
-            engine::Log::Error("Game data archive cannot be read: " + archive->LastError());
-            m_documents.clear();
-            return;
+            Fail("Game data archive cannot be read: " + archive->LastError());
+            continue;
         }
         m_documents[*archive->EntryName(index)] = WithoutByteOrderMark(std::move(*data));
+    }
+    // Not logged here: a tool or a test may read an archive of a few documents. The game
+    // reports the problem when it starts.
+    for (const std::string& name : kFileNames) {
+        if (!m_documents.contains(name) && m_problem.empty()) {
+            m_problem = "Game data archive lacks a document: " + name;
+        }
     }
 }
 

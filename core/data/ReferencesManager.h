@@ -59,13 +59,21 @@ public:
     std::optional<engine::Json> ReadJson(GameDataFile file) const;
 
     std::size_t DocumentCount() const { return m_documents.size(); }
+    // Why the game data can't be used (the archive is missing, can't be opened or read, e.g.
+    // under a wrong password, or lacks one of the twelve documents); empty when it is whole.
+    // The documents that could be read are kept either way. A missing document is not logged
+    // here (the game logs the problem when it starts); the other failures are.
+    const std::string& Problem() const { return m_problem; }
 
 private:
     void ReadResource(const engine::Resources& resources, std::string_view password);
     void ReadArchive(std::span<const std::uint8_t> archive, std::string_view password);
+    // Logs the message as an error and keeps the first one as the problem.
+    void Fail(const std::string& message);
 
     std::map<std::string, std::string, std::less<>> m_documents;
     engine::ScopedService<ReferencesManager> m_registration;
+    std::string m_problem;
 };
 
 }  // namespace game

@@ -5,6 +5,9 @@
 #include "core/flow/GameManager.h"
 #include "core/flow/MainGameLogic.h"
 #include "core/io/SoundManager.h"
+#include "core/save/MoneyWallet.h"
+#include "core/save/SaveLoadManager.h"
+#include "core/save/SecureFileStorage.h"
 #include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/Rendering.h"
@@ -64,7 +67,12 @@ void RegisterGame(engine::Runtime& runtime, GameModules modules) {
     }
 }
 
-void QuitGame(engine::Runtime& runtime) {
+std::string StartupProblem() {
+    const GameManager* manager = GameManager::Instance();
+    return manager != nullptr ? manager->StartupProblem() : std::string();
+}
+
+bool QuitGame(engine::Runtime& runtime) {
     if (MainGameLogic* logic = MainGameLogic::Instance()) {
         logic->EnterIdleState();
     }
@@ -81,7 +89,14 @@ void QuitGame(engine::Runtime& runtime) {
             break;
         }
     }
+    const SaveLoadManager* saves = SaveLoadManager::Instance();
+    const bool saved = (saves == nullptr || saves->LastSyncSaveSucceeded()) &&
+                       !(MoneyWallet::Exists() && MoneyWallet::Instance().HasUnsavedChange());
+    if (!saved) {
+        engine::Log::Error("The final save failed; the records on disk were kept as they were");
+    }
     engine::Log::Info("Game ended");
+    return saved;
 }
 
 }  // namespace game

@@ -15,8 +15,13 @@ inline constexpr const char* kCoreSceneName = "Core";
 // the game.
 void RegisterGame(engine::Runtime& runtime, GameModules modules = {});
 
+// Why the booted game stopped during start-up (see GameManager::StartupProblem); empty when it
+// runs or was not booted.
+std::string StartupProblem();
+
 // Ends the game as a quit does: a running level ends (autosave off) and every queued record is
-// written. The file store and the wallet go with the runtime.
-void QuitGame(engine::Runtime& runtime);
+// written. The file store and the wallet go with the runtime. False when the final save did not
+// reach the disk (logged; the files keep their previous records).
+bool QuitGame(engine::Runtime& runtime);
 
 }  // namespace game

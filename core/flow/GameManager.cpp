@@ -5,6 +5,7 @@
 #include "core/flow/MainGameLogic.h"
 #include "core/io/InputManager.h"
 #include "core/io/SoundManager.h"
+#include "core/save/MoneyWallet.h"
 #include "core/services/Analytics.h"
 #include "engine/Analytics.h"
 #include "engine/Log.h"
@@ -46,6 +47,22 @@ void GameManager::Build() {
 
     m_input = std::make_unique<engine::Input>(GetRuntime());
     m_inputManager = std::make_unique<game::InputManager>(m_input.get());
+
+    // Without its data the game can't run: say so, and start no flow that would wait behind the
+    // loader for good.
+    const game::ResourcesManager* resources = m_dataManager->ResourcesManager();
+    if (resources != nullptr && !resources->ReferencesManager().Problem().empty()) {
+        m_startupProblem =
+            "The game data can't be used: " + resources->ReferencesManager().Problem();
+        engine::Log::Error(m_startupProblem);
+        if (IDialogOpener* opener = MoneyWallet::GetDialogOpener()) {
+            opener->ShowDialog("WarningDialogView", {{"text", m_startupProblem},
+                                                     {"title", std::string("ui-warning")},
+                                                     {"depth", 5002}});
+        }
+        m_started = true;
+        return;
+    }
 
     engine::SceneObject* logic = AssetManager::CreateChildObject("MainGameLogic", &GetTransform());
     m_mainGameLogic.Reset(logic->AddComponent<game::MainGameLogic>());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "core/flow/GameModules.h"
 #include "core/io/InputManager.h"
@@ -35,6 +36,9 @@ public:
     // The platform input the input manager reads; a backend or a test feeds it.
     engine::Input* EngineInput() const { return m_input.get(); }
     bool Started() const { return m_started; }
+    // Why start-up stopped before the game flow (the game data can't be used); empty when the
+    // game started.
+    const std::string& StartupProblem() const { return m_startupProblem; }
 
 protected:
     void Awake() override;
@@ -52,6 +56,7 @@ private:
     std::unique_ptr<game::InputManager> m_inputManager;
     engine::Handle<game::MainGameLogic> m_mainGameLogic;
     bool m_started = false;
+    std::string m_startupProblem;
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "core/events/ListenerList.h"
+#include "engine/Log.h"
 
 namespace game {
 
@@ -17,8 +18,13 @@ public:
 // Ticks the level's updatable objects, the most recently registered first.
 class LocalUpdateService {
 public:
-    // Appends the object unless it is already registered.
-    void Register(IUpdatable* updatable) { m_updatables.Add(updatable); }
+    // Appends the object unless it is already registered. One that can't be tracked (nullptr,
+    // or not trackable) is refused with an error.
+    void Register(IUpdatable* updatable) {
+        if (!m_updatables.Add(updatable)) {
+            engine::Log::Error("Updatable object is not trackable and can't be registered");
+        }
+    }
     // Removes the object; safe during a tick (also for objects not yet ticked in that walk).
     void Unregister(IUpdatable* updatable) { m_updatables.Remove(updatable); }
     // Ticks from the last registered to the first. Objects registered during the walk wait for

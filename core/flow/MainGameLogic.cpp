@@ -30,6 +30,11 @@ void MainGameLogic::Init() {
             display->SetLoaderProgress(progress);
         }
     });
+    m_sceneLoader->SetFailureSink([this](const std::string&) {
+        if (m_machine) {
+            m_machine->ChangeState<SceneLoadFailedState>();
+        }
+    });
     m_loadCompleteId = m_sceneLoader->AddOnSceneLoadComplete(
         [this](const SceneData& data) { OnSceneLoaded(data); });
 

@@ -40,6 +40,10 @@ bool ObjectPoolController::IsParked(const IPoolable* poolable) const {
 void ObjectPoolController::Return(const std::string& resourceName, IPoolable* poolable,
                                   bool reparent) {
     const engine::Handle<IPoolable> handle(poolable);
+    if (poolable != nullptr && handle.RawTarget() == nullptr) {
+        engine::Log::Error("Pooled object is not trackable and can't be kept: " + resourceName);
+        return;
+    }
     if (!handle) {
         engine::Log::Warning("Can't return a destroyed object to the pool: " + resourceName);
         return;

@@ -77,6 +77,14 @@ engine::Routine SceneLoader::LoadSceneOperation(std::string sceneName) {
         if (m_progressSink) {
             m_progressSink(operation->Progress());
         }
+        if (done && operation->Failed()) {
+            engine::Log::Error("Scene load failed - " + sceneName);
+            if (m_failureSink) {
+                const FailureSink sink = m_failureSink;
+                sink(sceneName);
+            }
+            co_return;
+        }
         if (done) {
             CompleteLoad(sceneName);
             co_return;

@@ -32,6 +32,7 @@ class SceneLoader : public engine::Component {
 public:
     using LoadCompleteCallback = std::function<void(const SceneData&)>;
     using ProgressSink = std::function<void(float progress)>;
+    using FailureSink = std::function<void(const std::string& sceneName)>;
 
     ~SceneLoader() override;
 
@@ -51,7 +52,9 @@ public:
     // Starts LoadSceneOperation on this component.
     void StartLoad(const std::string& sceneName);
     // Waits a frame, loads the scene in single mode while reporting its progress every frame,
-    // then completes the load.
+    // then completes the load; a load that failed (no such scene, a scene file that is missing
+    // or not valid JSON) is logged and goes to the failure sink instead, never to the
+    // subscribers of a completed load.
     engine::Routine LoadSceneOperation(std::string sceneName);
     // Makes the scene's record current and tells the subscribers; an unlisted scene is logged
     // and changes nothing.
@@ -61,6 +64,8 @@ public:
     void RemoveOnSceneLoadComplete(int id);
     // Where the load's progress (0 to 1) goes: the loader screen.
     void SetProgressSink(ProgressSink sink) { m_progressSink = std::move(sink); }
+    // Where a failed load goes: the game flow's scene-load-failed state.
+    void SetFailureSink(FailureSink sink) { m_failureSink = std::move(sink); }
 
     const std::optional<SceneData>& CurrentSceneData() const { return m_currentSceneData; }
 
@@ -68,6 +73,7 @@ private:
     std::map<int, LoadCompleteCallback> m_onSceneLoadComplete;
     int m_nextCallbackId = 1;
     ProgressSink m_progressSink;
+    FailureSink m_failureSink;
     std::optional<SceneData> m_currentSceneData;
 };
 

@@ -62,20 +62,24 @@ bool GameSecrets::Override(std::string_view name, std::string_view value) {
     return false;
 }
 
-void GameSecrets::OverrideFromEnvironment() {
-    auto fromEnvironment = [this](std::string_view name) {
+std::vector<std::string> GameSecrets::OverrideFromEnvironment() {
+    std::vector<std::string> refused;
+    auto fromEnvironment = [this, &refused](std::string_view name) {
         std::string variable = "RENOVATION_SECRET_";
         for (char c : name) {
             variable += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         }
-        if (const char* value = std::getenv(variable.c_str())) {
-            Override(name, value);
+        if (const char* value = std::getenv(variable.c_str());
+            value != nullptr && !Override(name, value)) {
+            engine::Log::Error("The environment variable " + variable + " has a bad value");
+            refused.push_back(variable);
         }
     };
     for (const Entry& entry : kTexts) {
         fromEnvironment(entry.name);
     }
     fromEnvironment(kIterations);
+    return refused;
 }
 
 }  // namespace game

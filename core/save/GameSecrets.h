@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace game {
 
@@ -41,7 +42,9 @@ struct GameSecrets {
     // values are logged and ignored. Returns false when anything was ignored.
     bool Override(std::string_view name, std::string_view value);
     // Reads RENOVATION_SECRET_<NAME> (upper case) from the environment for every name above.
-    void OverrideFromEnvironment();
+    // Returns the variables whose values were refused (each logged as an error); the caller
+    // must not run on the defaults then.
+    std::vector<std::string> OverrideFromEnvironment();
 };
 
 }  // namespace game

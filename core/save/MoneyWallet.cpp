@@ -6,6 +6,7 @@
 
 #include "core/events/GameEvents.h"
 #include "core/save/GameSecrets.h"
+#include "core/save/SaveLoadManager.h"
 #include "core/save/SecureFileStorage.h"
 #include "engine/Log.h"
 #include "engine/Services.h"
@@ -48,29 +49,107 @@ void MoneyWallet::SetDialogOpener(IDialogOpener* opener) {
     }
 }
 
+IDialogOpener* MoneyWallet::GetDialogOpener() {
+    return DialogOpener();
+}
+
 MoneyWallet::MoneyWallet() {
     const GameSecrets& secrets = GameSecrets::Current();
     m_earnedKey = secrets.walletEarnedKey;
     m_earnedPassword = secrets.walletEarnedPassword;
     m_purchasedKey = secrets.walletPurchasedKey;
     m_purchasedPassword = secrets.walletPurchasedPassword;
-    m_earned.SetValue(ReadPart(m_earnedKey, m_earnedPassword));
-    m_purchased.SetValue(ReadPart(m_purchasedKey, m_purchasedPassword));
+    int earned = 0;
+    int purchased = 0;
+    const PartState earnedState = ReadPart(m_earnedKey, m_earnedPassword, earned);
+    const PartState purchasedState = ReadPart(m_purchasedKey, m_purchasedPassword, purchased);
+    m_earned.SetValue(earned);
+    m_purchased.SetValue(purchased);
+    m_earnedKnown = earnedState != PartState::Unknown;
+    m_purchasedKnown = purchasedState != PartState::Unknown;
+    m_earnedAbsent = earnedState == PartState::Absent;
+    m_purchasedAbsent = purchasedState == PartState::Absent;
+    if (!IsKnown()) {
+        ReportUnknown();
+    }
 }
 
-int MoneyWallet::ReadPart(const std::string& key, const std::string& password) {
-    const std::optional<std::string> text = SecureFileStorage::Instance().LoadSync(key, password);
-    if (!text || text->empty()) {
-        return 0;  // No record, or one that can't be read (the store logged it).
+void MoneyWallet::ReportUnknown() {
+    if (SaveLoadManager* saves = SaveLoadManager::Instance()) {
+        saves->ReportDamagedSave();
     }
-    int value = 0;
-    const char* end = text->data() + text->size();
-    const auto [stop, error] = std::from_chars(text->data(), end, value);
-    if (error != std::errc() || stop != end) {
-        engine::Log::Error("Money record " + key + " is damaged; read as 0");
-        return 0;
+}
+
+MoneyWallet::PartState MoneyWallet::ReadPart(const std::string& key, const std::string& password,
+                                             int& value) {
+    SecureFileStorage& store = SecureFileStorage::Instance();
+    const RecordLoad record = store.LoadRecord(key, password);
+    if (record.status == RecordStatus::Absent) {
+        return PartState::Absent;
     }
-    return value;
+    if (record.status == RecordStatus::Unreadable) {
+        // The store logged it and kept a copy.
+        engine::Log::Error("Money record " + key + " can't be read; the money is unknown");
+        return PartState::Unknown;
+    }
+    const std::string& text = record.text;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end) {
+        value = 0;
+        store.KeepUnparsable(key);
+        engine::Log::Error("Money record " + key + " is damaged; the money is unknown");
+        return PartState::Unknown;
+    }
+    return PartState::Known;
+}
+
+void MoneyWallet::RequireStoredParts() {
+    if (m_earnedAbsent) {
+        engine::Log::Error("Money record " + m_earnedKey +
+                           " is missing from a saved game; the money is unknown");
+        m_earnedKnown = false;
+        m_earnedAbsent = false;
+    }
+    if (m_purchasedAbsent) {
+        engine::Log::Error("Money record " + m_purchasedKey +
+                           " is missing from a saved game; the money is unknown");
+        m_purchasedKnown = false;
+        m_purchasedAbsent = false;
+    }
+    if (!IsKnown()) {
+        ReportUnknown();
+    }
+}
+
+void MoneyWallet::StartNewGame(int startMoney) {
+    if (!m_purchasedKnown) {
+        m_purchased.SetValue(0);
+    }
+    m_earnedKnown = true;
+    m_purchasedKnown = true;
+    m_earnedAbsent = false;
+    m_purchasedAbsent = false;
+    SetEarned(0, GetEarned());
+    SetEarned(startMoney, startMoney);
+}
+
+bool MoneyWallet::SaveSync() {
+    if (!IsKnown()) {
+        engine::Log::Error("The money is unknown; its records are not written");
+        return false;
+    }
+    SecureFileStorage& store = SecureFileStorage::Instance();
+    store.Cancel(m_earnedKey);
+    store.Cancel(m_purchasedKey);
+    const bool earned = store.SaveSync(m_earnedKey, std::to_string(GetEarned()), m_earnedPassword);
+    const bool purchased =
+        store.SaveSync(m_purchasedKey, std::to_string(GetPurchased()), m_purchasedPassword);
+    if (earned && purchased) {
+        m_earnedAbsent = m_purchasedAbsent = false;
+        m_pendingChange = 0;
+    }
+    return earned && purchased;
 }
 
 int MoneyWallet::GetTotal() const {
@@ -108,6 +187,10 @@ bool MoneyWallet::TrySpend(std::int64_t price, bool showDialog) {
     if (price < 0) {
         return false;
     }
+    if (!IsKnown()) {
+        engine::Log::Warning("The money is unknown; nothing can be bought");
+        return false;
+    }
     const std::int64_t earned = GetEarned();
     const std::int64_t purchased = GetPurchased();
     if (earned + purchased >= price) {
@@ -131,10 +214,16 @@ bool MoneyWallet::TrySpend(std::int64_t price, bool showDialog) {
     return false;
 }
 
-void MoneyWallet::Flush(bool sync) {
+bool MoneyWallet::Flush(bool sync) {
     if (m_pendingChange > 0) {
         Save(sync);
+        return true;
     }
+    return false;
+}
+
+bool MoneyWallet::Exists() {
+    return engine::CurrentService<MoneyWallet>() != nullptr;
 }
 
 void MoneyWallet::Save(bool sync) {
@@ -143,8 +232,14 @@ void MoneyWallet::Save(bool sync) {
         store.Cancel(m_earnedKey);
         store.Cancel(m_purchasedKey);
     }
-    QueueWrite(m_earnedKey, GetEarned(), m_earnedPassword);
-    QueueWrite(m_purchasedKey, GetPurchased(), m_purchasedPassword);
+    // An unknown part is never written: its record stays as the damaged file it is.
+    if (m_earnedKnown) {
+        QueueWrite(m_earnedKey, GetEarned(), m_earnedPassword);
+    }
+    if (m_purchasedKnown) {
+        QueueWrite(m_purchasedKey, GetPurchased(), m_purchasedPassword);
+    }
+    m_earnedAbsent = m_purchasedAbsent = false;
     m_pendingChange = 0;
 }
 

@@ -44,16 +44,37 @@ void ComponentSaver<Saveable>::Unregister(const Saveable* component) {
 }
 
 template <class Saveable>
-std::optional<std::string> ComponentSaver<Saveable>::Load(const Saveable& component) const {
+RecordLoad ComponentSaver<Saveable>::LoadRecord(const Saveable& component) const {
     const std::optional<std::string> key = RecordKey(component);
     if (!key) {
-        return std::nullopt;
+        return {RecordStatus::Unreadable, {}};
     }
-    return SecureFileStorage::Instance().LoadSync(*key, Password());
+    return SecureFileStorage::Instance().LoadRecord(*key, Password());
 }
 
 template <class Saveable>
-bool ComponentSaver<Saveable>::SaveAll(bool sync) {
+std::optional<std::string> ComponentSaver<Saveable>::Load(const Saveable& component) const {
+    RecordLoad record = LoadRecord(component);
+    switch (record.status) {
+        case RecordStatus::Absent:
+            return std::string();
+        case RecordStatus::Read:
+            return std::move(record.text);
+        case RecordStatus::Unreadable:
+            break;
+    }
+    return std::nullopt;
+}
+
+template <class Saveable>
+void ComponentSaver<Saveable>::KeepUnparsable(const Saveable& component) {
+    if (const std::optional<std::string> key = RecordKey(component)) {
+        SecureFileStorage::Instance().KeepUnparsable(*key);
+    }
+}
+
+template <class Saveable>
+bool ComponentSaver<Saveable>::SaveAll(bool sync, std::size_t* saved) {
     // A copy: a component may register or unregister others while it serialises.
     const std::vector<engine::Handle<Saveable>> components = m_components;
     bool droppedGone = false;
@@ -71,6 +92,9 @@ bool ComponentSaver<Saveable>::SaveAll(bool sync) {
             return false;
         }
         component->SetDirty(false);
+        if (saved != nullptr) {
+            ++*saved;
+        }
     }
     if (droppedGone) {
         std::erase_if(m_components, [](const auto& entry) { return !entry; });
@@ -197,16 +221,40 @@ void SaveLoadManager::OnGameEvent(const GameEventMessage& message) {
     }
 }
 
-void SaveLoadManager::SaveAllSync() {
-    m_commonSaver->SaveAll(true);
-    m_sceneSaver->SaveAll(true);
+void SaveLoadManager::ReportDamagedSave() {
+    if (m_damageReported) {
+        return;
+    }
+    m_damageReported = true;
+    if (IDialogOpener* opener = MoneyWallet::GetDialogOpener()) {
+        opener->ShowDialog("WarningDialogView", {{"text", std::string(kDamagedSaveText)},
+                                                 {"title", std::string("ui-warning")},
+                                                 {"depth", 5002}});
+    } else {
+        engine::Log::Warning(std::string(kDamagedSaveText) + ", and no dialog to say so");
+    }
+}
+
+bool SaveLoadManager::SaveAllSync() {
+    const bool common = m_commonSaver->SaveAll(true);
+    const bool scene = m_sceneSaver->SaveAll(true);
     MoneyWallet::Instance().Flush(true);
+    m_lastSyncSaveOk = common && scene;
+    if (!m_lastSyncSaveOk) {
+        engine::Log::Error("The game could not be saved; the records on disk were kept");
+    }
+    return m_lastSyncSaveOk;
 }
 
 void SaveLoadManager::SaveAllAsync() {
-    m_commonSaver->SaveAll(false);
-    m_sceneSaver->SaveAll(false);
-    MoneyWallet::Instance().Flush(false);
+    std::size_t common = 0;
+    std::size_t scene = 0;
+    m_commonSaver->SaveAll(false, &common);
+    m_sceneSaver->SaveAll(false, &scene);
+    const bool money = MoneyWallet::Instance().Flush(false);
+    engine::Log::Info("Autosave: " + std::to_string(common + scene + (money ? 2 : 0)) +
+                      " records queued (" + std::to_string(common) + " common, " +
+                      std::to_string(scene) + " scene, " + (money ? "money" : "no money") + ")");
 }
 
 void SaveLoadManager::EnableAutoSave(float period) {

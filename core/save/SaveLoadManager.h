@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/events/GameEvents.h"
+#include "core/save/RecordLoad.h"
 #include "engine/Handle.h"
 #include "engine/Object.h"
 #include "engine/Services.h"
@@ -54,11 +55,18 @@ public:
 
     void Register(Saveable* component);
     void Unregister(const Saveable* component);
-    // The stored text; empty when there is no record; nothing when it can't be read.
+    // The component's record: Absent, Read (with its text) or Unreadable. Unreadable is never
+    // "no record": the owner keeps what it has and must not start afresh from it.
+    RecordLoad LoadRecord(const Saveable& component) const;
+    // LoadRecord as text: empty when Absent, nothing when Unreadable (or there is no key now).
     std::optional<std::string> Load(const Saveable& component) const;
+    // The owner could not parse the text LoadRecord gave it: the store keeps a byte-identical
+    // copy of the record before anything writes that key, and logs an error.
+    void KeepUnparsable(const Saveable& component);
     // Saves every dirty component and clears its flag. A synchronous pass stops at the first
-    // failed write, leaving that component and the ones after it dirty; false then.
-    bool SaveAll(bool sync);
+    // failed write, leaving that component and the ones after it dirty; false then. saved
+    // (optional) hears how many records were written or queued.
+    bool SaveAll(bool sync, std::size_t* saved = nullptr);
     // Synchronous: cancels the key's queued writes and writes now. Queued: a write that fails or
     // is cancelled before it starts marks the component dirty again.
     bool Save(Saveable& component, bool sync);
@@ -130,6 +138,8 @@ class SaveLoadManager : public engine::Component, public IGameEventListener {
 public:
     static constexpr float kAutoSavePeriod = 30.0f;  // Seconds of scaled game time.
 
+    static constexpr const char* kDamagedSaveText = "your save could not be read; a copy was kept";
+
     // The save system of the current runtime.
     static SaveLoadManager* Instance() { return engine::CurrentService<SaveLoadManager>(); }
 
@@ -139,14 +149,22 @@ public:
     // "SaveGameSync", "EnableAutoSave" and "DisableAutoSave" of the SaveGame channel.
     void OnGameEvent(const GameEventMessage& message) override;
 
-    // Common records, scene records, then the money wallet.
-    void SaveAllSync();
+    // Common records, scene records, then the money wallet. The synchronous pass answers whether
+    // every component record was written (the wallet's parts are queued; see MoneyWallet).
+    bool SaveAllSync();
+    // The same, queued; logs one information line with what was saved.
     void SaveAllAsync();
+    // Whether the last synchronous pass wrote every record it had to (true before any).
+    bool LastSyncSaveSucceeded() const { return m_lastSyncSaveOk; }
     // Saves at once and then every period seconds until disabled.
     void EnableAutoSave(float period);
     // Stops the autosave and drops the queued writes of every registered component.
     void DisableAutoSave();
     bool IsAutoSaveRunning() const { return m_autoSave.has_value(); }
+
+    // A record owner could not use its record (the store kept a copy): the warning dialog
+    // "WarningDialogView" with kDamagedSaveText, once per run however many records are damaged.
+    void ReportDamagedSave();
 
     CommonComponentSaver& GetCommonComponentSaver() { return *m_commonSaver; }
     SceneComponentSaver& GetSceneComponentSaver() { return *m_sceneSaver; }
@@ -160,6 +178,8 @@ private:
     std::unique_ptr<CommonComponentSaver> m_commonSaver = std::make_unique<CommonComponentSaver>();
     std::unique_ptr<SceneComponentSaver> m_sceneSaver = std::make_unique<SceneComponentSaver>();
     std::optional<engine::RoutineId> m_autoSave;
+    bool m_damageReported = false;
+    bool m_lastSyncSaveOk = true;
 };
 
 }  // namespace game

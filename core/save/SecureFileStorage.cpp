@@ -128,6 +128,9 @@ bool SecureFileStorage::SaveSync(std::string_view key, std::string_view text,
         ++queue->epoch;
         DropWaiting(*queue, SaveOutcome::Superseded);
     }
+    if (!CheckWritable(key)) {
+        return false;
+    }
     const auto cipherText = StoredValueCipher::EncryptString(text, password, m_constants);
     return cipherText && WriteFile(GetFilePath(key), *cipherText);
 }
@@ -175,8 +178,9 @@ void SecureFileStorage::OnJobDone(const std::string& key, std::uint64_t epoch,
     queue.busy = false;
     SaveOutcome outcome = SaveOutcome::Superseded;
     if (epoch == queue.epoch) {
-        outcome =
-            enciphered && WriteFile(path, cipherText) ? SaveOutcome::Written : SaveOutcome::Failed;
+        outcome = enciphered && CheckWritable(key) && WriteFile(path, cipherText)
+                      ? SaveOutcome::Written
+                      : SaveOutcome::Failed;
     }
     // A failed job does not hold up the ones behind it.
     if (!queue.waiting.empty()) {
@@ -191,40 +195,109 @@ void SecureFileStorage::OnJobDone(const std::string& key, std::uint64_t epoch,
 
 std::optional<std::string> SecureFileStorage::LoadSync(std::string_view key,
                                                        std::string_view password) {
+    RecordLoad record = LoadRecord(key, password);
+    switch (record.status) {
+        case RecordStatus::Absent:
+            return std::string();
+        case RecordStatus::Read:
+            return std::move(record.text);
+        case RecordStatus::Unreadable:
+            break;
+    }
+    return std::nullopt;
+}
+
+RecordLoad SecureFileStorage::LoadRecord(std::string_view key, std::string_view password) {
     if (!CheckKey(key)) {
-        return std::nullopt;
+        return {RecordStatus::Unreadable, {}};
     }
     const std::filesystem::path path = GetFilePath(key);
-    if (!engine::Files::Exists(path)) {
-        return std::string();
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        return {RecordStatus::Absent, {}};
     }
+    // Anything else that is there, even when it can't be inspected, is a record of this key.
     const std::optional<std::string> cipherText = ReadFile(path);
     if (!cipherText) {
         engine::Log::Error("Can't read save record " + std::string(key));
-        KeepUnreadableCopy(path);
-        return std::nullopt;
+        KeepUnreadableCopy(key);
+        return {RecordStatus::Unreadable, {}};
     }
-    auto text = StoredValueCipher::DecryptString(*cipherText, password, m_constants);
+    std::optional<std::string> text =
+        StoredValueCipher::DecryptString(*cipherText, password, m_constants);
     if (!text) {
         engine::Log::Error("Can't decipher save record " + std::string(key));
-        KeepUnreadableCopy(path);
+        KeepUnreadableCopy(key);
+        return {RecordStatus::Unreadable, {}};
     }
-    return text;
+    m_guarded.erase(std::string(key));  // It reads again: an owner that can't parse it copies it.
+    return {RecordStatus::Read, std::move(*text)};
 }
 
-void SecureFileStorage::KeepUnreadableCopy(const std::filesystem::path& path) {
-    // The caller may go on as if there were no record and write a new one over it; a copy
-    // beside it keeps the player's data for recovery.
-    std::filesystem::path copy = path;
-    copy += ".unreadable";
-    std::error_code error;
-    std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing,
-                               error);
-    if (error) {
-        engine::Log::Warning("Can't keep a copy of the unreadable save record " + path.string());
-    } else {
-        engine::Log::Warning("Kept a copy of the unreadable save record: " + copy.string());
+void SecureFileStorage::KeepUnparsable(std::string_view key) {
+    if (!CheckKey(key)) {
+        return;
     }
+    engine::Log::Error("Save record " + std::string(key) + " can't be parsed");
+    KeepUnreadableCopy(key);
+}
+
+bool SecureFileStorage::IsGuarded(std::string_view key) const {
+    return m_guarded.find(key) != m_guarded.end();
+}
+
+bool SecureFileStorage::CheckWritable(std::string_view key) const {
+    if (!IsGuarded(key)) {
+        return true;
+    }
+    engine::Log::Error("Save record " + std::string(key) +
+                       " is kept as it is: its damaged file could not be copied");
+    return false;
+}
+
+void SecureFileStorage::KeepUnreadableCopy(std::string_view key) {
+    // The owner may write a fresh record over the damaged one; a byte-identical copy beside it
+    // keeps the player's data for recovery. An earlier copy is never replaced: each different
+    // damaged content gets its own name ("x.kgs.unreadable", then "x.kgs.unreadable.2", ...).
+    const std::filesystem::path path = GetFilePath(key);
+    const std::optional<std::string> bytes = RawBytes(path);
+    if (!bytes) {
+        // Without a copy the file must stay as it is: writes and deletes of the key are refused.
+        m_guarded.insert(std::string(key));
+        engine::Log::Error("Can't keep a copy of the unreadable save record " + path.string() +
+                           "; it will not be written over");
+        return;
+    }
+    for (int index = 1;; ++index) {
+        std::filesystem::path copy = path;
+        copy += ".unreadable";
+        if (index > 1) {
+            copy += "." + std::to_string(index);
+        }
+        std::error_code error;
+        const bool taken = std::filesystem::exists(copy, error);
+        if (!error && taken && RawBytes(copy) != bytes) {
+            continue;
+        }
+        if (!error && taken) {
+            m_guarded.erase(std::string(key));
+            return;  // These damaged bytes are kept already.
+        }
+        if (!error && engine::Files::WriteAtomic(copy, *bytes) && RawBytes(copy) == bytes) {
+            m_guarded.erase(std::string(key));
+            engine::Log::Warning("Kept a copy of the unreadable save record: " + copy.string());
+            return;
+        }
+        m_guarded.insert(std::string(key));
+        engine::Log::Error("Can't keep a copy of the unreadable save record " + path.string() +
+                           "; it will not be written over");
+        return;
+    }
+}
+
+std::optional<std::string> SecureFileStorage::RawBytes(const std::filesystem::path& path) {
+    return engine::Files::ReadText(path);
 }
 
 bool SecureFileStorage::LoadAsync(std::string_view key, std::string_view password,
@@ -244,6 +317,7 @@ bool SecureFileStorage::LoadAsync(std::string_view key, std::string_view passwor
     std::optional<std::string> cipherText = ReadFile(path);
     if (!cipherText) {
         engine::Log::Error("Can't read save record " + std::string(key));
+        KeepUnreadableCopy(key);
         return false;
     }
     m_loadBusy = true;
@@ -277,7 +351,9 @@ void SecureFileStorage::Delete(std::string_view key) {
         ++queue->epoch;
         DropWaiting(*queue, SaveOutcome::Superseded);
     }
-    engine::Files::Delete(GetFilePath(key));
+    if (CheckWritable(key)) {
+        engine::Files::Delete(GetFilePath(key));
+    }
 }
 
 std::string SecureFileStorage::EncodeRecord(std::string_view cipherText) {
@@ -307,8 +383,10 @@ std::optional<std::string> SecureFileStorage::DecodeRecord(std::string_view cont
         }
     }
     // Checked against what the file holds before anything is copied.
+    // The text must fill the rest of the file exactly: trailing bytes, or a zero length before
+    // content (a file of zeros, as a crash can leave), are damage, not a record.
     if (length > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) ||
-        length > content.size() - used) {
+        length != content.size() - used) {
         return std::nullopt;
     }
     return std::string(content.substr(used, static_cast<std::size_t>(length)));

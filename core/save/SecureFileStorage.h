@@ -6,9 +6,11 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
+#include "core/save/RecordLoad.h"
 #include "core/save/StoredValueCipher.h"
 #include "engine/Handle.h"
 
@@ -70,9 +72,18 @@ public:
     // ended. A refused key reports Failed at once.
     void SaveAsync(std::string_view key, std::string text, std::string password,
                    SaveDone done = {});
-    // The stored text; the empty text when no record exists; nothing (logged) when the key is
-    // refused or the record can't be read or deciphered.
+    // The three answers for a record. Absent: no file. Read: the deciphered text. Unreadable
+    // (logged): a refused key, or a file that can't be read, is not exactly one length-prefixed
+    // text, or can't be deciphered. An unreadable file is copied byte for byte beside it first
+    // (see KeepUnparsable); if that copy can't be made, the key is never written or deleted in
+    // this run, so the damaged bytes stay where they are.
+    RecordLoad LoadRecord(std::string_view key, std::string_view password);
+    // LoadRecord as text: the empty text when Absent; nothing when Unreadable.
     std::optional<std::string> LoadSync(std::string_view key, std::string_view password);
+    // The owner read the text but can't parse it: logs an error and keeps a byte-identical copy
+    // of the file, "<file>.unreadable", or "<file>.unreadable.2" and so on when an earlier copy
+    // holds other bytes (an earlier copy is never replaced; the same bytes are kept only once).
+    void KeepUnparsable(std::string_view key);
     // Reads now, deciphers on a worker, calls back on the main thread (at once for a missing
     // record). One load at a time: false, with an error, while another is running.
     bool LoadAsync(std::string_view key, std::string_view password, LoadDone callback);
@@ -85,7 +96,7 @@ public:
     std::size_t QueuedCount(std::string_view key) const;
 
     // The file content for a cipher text, and the cipher text of a file's content (nothing when
-    // the length prefix is truncated, oversized, or does not match the content).
+    // the length prefix is truncated or oversized, or the text does not fill the rest exactly).
     static std::string EncodeRecord(std::string_view cipherText);
     static std::optional<std::string> DecodeRecord(std::string_view content);
 
@@ -113,13 +124,20 @@ private:
                    const SaveDone& done, bool enciphered, const std::string& cipherText);
     static bool WriteFile(const std::filesystem::path& path, std::string_view cipherText);
     static std::optional<std::string> ReadFile(const std::filesystem::path& path);
-    static void KeepUnreadableCopy(const std::filesystem::path& path);
+    // Copies the key's damaged file aside; when no copy can be made the key is guarded.
+    void KeepUnreadableCopy(std::string_view key);
+    static std::optional<std::string> RawBytes(const std::filesystem::path& path);
+    bool IsGuarded(std::string_view key) const;
+    // Logs and returns false for a guarded key.
+    bool CheckWritable(std::string_view key) const;
 
     std::filesystem::path m_folder;
     engine::WorkerPool& m_workers;
     CipherConstants m_constants;
     std::map<std::string, KeyQueue, std::less<>> m_queues;
     bool m_loadBusy = false;
+    // Keys whose damaged file could not be copied: never written over or deleted in this run.
+    std::set<std::string, std::less<>> m_guarded;
 };
 
 }  // namespace game

@@ -1,11 +1,17 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/Log.h"
+
+namespace engine {
+class WorkerPool;
+}
 
 namespace game {
 
@@ -21,15 +27,19 @@ struct LogRecord {
     std::string StackTrace;
 };
 
-// Collects the errors the game logs on its main thread (the thread that built it), oldest
-// first, for the in-game errors viewer. Errors logged before it exists are not in the list. It
-// keeps the newest MaxRecords, so a run that logs an error every frame stays bounded, and counts
-// the older ones it dropped.
+// Collects every error and exception the game logs, oldest first, for the in-game errors viewer.
+// The list belongs to the main thread (the thread that built it): a line logged on another
+// thread is posted to the main thread through the workers' completions and joins the list in a
+// later frame. Errors logged before it exists are not in the list. It keeps the newest
+// MaxRecords, so a run that logs an error every frame stays bounded, and counts the older ones
+// it dropped.
 class GameErrorsManager {
 public:
     static constexpr std::size_t MaxRecords = 200;
 
-    GameErrorsManager();
+    // mainThreadPost: whose completions the main thread drains; the current runtime's workers
+    // when not given. Without one, lines of other threads are not kept.
+    explicit GameErrorsManager(engine::WorkerPool* mainThreadPost = nullptr);
     ~GameErrorsManager();
     GameErrorsManager(const GameErrorsManager&) = delete;
     GameErrorsManager& operator=(const GameErrorsManager&) = delete;
@@ -46,9 +56,17 @@ public:
     static LogType ToLogType(engine::LogSeverity severity);
 
 private:
+    // Shared with the log listener, which may run on any thread after this manager is gone.
+    struct Shared {
+        std::mutex mutex;
+        engine::WorkerPool* post = nullptr;  // Reset when the manager goes.
+        GameErrorsManager* owner = nullptr;  // Touched on the main thread only.
+    };
+
     std::vector<LogRecord> m_records;
     std::size_t m_dropped = 0;
     std::thread::id m_mainThread;
+    std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
     engine::Log::ListenerId m_listener = 0;
 };
 

@@ -1,4 +1,5 @@
 #include <sstream>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,53 @@ TEST(DataArchive, DocumentThatIsNotJsonReadsAsNothing) {
     EXPECT_TRUE(references.GetFile(GameDataFile::Items));
     EXPECT_FALSE(references.ReadJson(GameDataFile::Items));
     EXPECT_TRUE(log.Contains("Game data is not valid JSON: Items.json"));
+}
+
+TEST(DataArchive, WhatMakesTheDataUnusableIsItsProblem) {
+    EXPECT_EQ(ReferencesManager(PackedArchiveBytes(), Password()).Problem(), "");
+    LogCapture log;
+    EXPECT_NE(ReferencesManager(PackedArchiveBytes(), "not the password")
+                  .Problem()
+                  .find("Wrong archive password"),
+              std::string::npos);
+    EXPECT_EQ(ReferencesManager(std::vector<std::uint8_t>{1, 2, 3}, Password())
+                  .Problem()
+                  .find("Game data archive cannot be opened"),
+              0u);
+    engine::Resources empty({});
+    EXPECT_EQ(ReferencesManager(empty, Password()).Problem(),
+              "Game data archive not found: data_ref");
+    EXPECT_EQ(ReferencesManager(MakeArchive({{"Paths.json", "{}"}}), Password()).Problem(),
+              "Game data archive lacks a document: MoneyShop.json");
+}
+
+TEST(DataArchive, OneEntryThatCannotBeExtractedKeepsTheOthers) {
+    LogCapture log;
+    // Paths.json under the archive password, Items.json under another one.
+    const auto path = std::filesystem::temp_directory_path() / "core_data_mixed.zip";
+    int zipError = 0;
+    zip_t* zip = zip_open(path.string().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &zipError);
+    const std::string paths = "{\"a\":1}";
+    const std::string items = "{}";
+    for (const auto& [name, text, password] :
+         {std::tuple{"Paths.json", &paths, Password()},
+          std::tuple{"Items.json", &items, std::string("another password")}}) {
+        zip_source_t* source = zip_source_buffer(zip, text->data(), text->size(), 0);
+        const zip_int64_t index = zip_file_add(zip, name, source, ZIP_FL_OVERWRITE);
+        zip_file_set_encryption(zip, static_cast<zip_uint64_t>(index), ZIP_EM_AES_256,
+                                password.c_str());
+    }
+    zip_close(zip);
+    std::ifstream stream(path, std::ios::binary);
+    const std::vector<std::uint8_t> archive{std::istreambuf_iterator<char>(stream),
+                                            std::istreambuf_iterator<char>()};
+    std::filesystem::remove(path);
+
+    ReferencesManager references(archive, Password());
+    EXPECT_EQ(references.GetFile(GameDataFile::Paths), "{\"a\":1}");
+    EXPECT_FALSE(references.GetFile(GameDataFile::Items));
+    EXPECT_EQ(references.Problem().find("Game data archive cannot be read"), 0u)
+        << references.Problem();
 }
 
 }  // namespace

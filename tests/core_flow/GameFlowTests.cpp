@@ -336,6 +336,37 @@ TEST_F(FlowWithFakes, AnUnlistedSceneReturnsToTheLoaderChoiceInsteadOfHanging) {
     EXPECT_TRUE(run->StepUntil<GameplayState>());
 }
 
+TEST_F(FlowWithFakes, ASceneFileThatIsNotJsonReachesTheFailedState) {
+    for (const char* text : {"{\"objects\": [", "not json at all", "[1, 2]"}) {
+        auto run = Boot(Modules("BaseHouseScene"));
+        run->Runtime().GetResources().AddText("scenes/BaseHouseScene.json", text);
+        events.clear();
+        ASSERT_TRUE(run->StepUntil<SceneLoadFailedState>()) << text;
+        EXPECT_TRUE(m_log.Contains("Scene file is not valid JSON: scenes/BaseHouseScene.json"));
+        EXPECT_TRUE(m_log.Contains("Scene load failed - BaseHouseScene"));
+        run->Seconds(1.0f);
+        EXPECT_TRUE(GameRun::In<SceneLoadFailedState>()) << "no level starts on an empty scene";
+        EXPECT_EQ(std::count(events.begin(), events.end(), "OnLoadFinished"), 0) << text;
+        EXPECT_EQ(events.back(), "ShowLoader:buttons");
+    }
+}
+
+TEST_F(GameFlowTest, GameDataUnderAWrongPasswordStopsStartUpWithItsReason) {
+    const std::string password = GameSecrets::Current().archivePassword;
+    GameSecrets::Current().archivePassword = "not the password";
+    {
+        auto run = Boot(DefaultGameModules());
+        GameSecrets::Current().archivePassword = password;
+        EXPECT_EQ(StartupProblem().find("The game data can't be used: Game data archive cannot be "
+                                        "read"),
+                  0u)
+            << StartupProblem();
+        EXPECT_EQ(MainGameLogic::Instance(), nullptr) << "no flow waits behind the loader";
+        run->Seconds(1.0f);
+    }
+    EXPECT_EQ(StartupProblem(), "");
+}
+
 }  // namespace
 }  // namespace game::testing
 

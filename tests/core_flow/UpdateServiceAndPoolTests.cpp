@@ -7,6 +7,7 @@
 
 #include "core/flow/LocalUpdateService.h"
 #include "core/flow/ObjectPoolController.h"
+#include "engine/Log.h"
 #include "engine/Runtime.h"
 
 using namespace game;
@@ -158,6 +159,50 @@ TEST_F(PoolTest, ClearDestroysReparentedObjectsOnly) {
     EXPECT_TRUE(inPlaceHandle);
     EXPECT_EQ(pool.Take("Parked"), nullptr);
     EXPECT_EQ(pool.Take("InPlace"), nullptr);
+}
+
+// Objects that are not trackable: neither list can hold them weakly.
+class PlainTicker : public IUpdatable {
+public:
+    void Tick(float) override {}
+};
+
+class PlainPooled : public IPoolable {
+public:
+    explicit PlainPooled(engine::Transform& transform) : m_transform(transform) {}
+    void OnReturnedToPool() override {}
+    void OnTakenFromPool() override {}
+    engine::Transform& GetTransform() override { return m_transform; }
+
+private:
+    engine::Transform& m_transform;
+};
+
+TEST(RegistrationErrorsTest, AnObjectThatCannotBeTrackedIsAnError) {
+    engine::Log::SetSinkEnabled(false);
+    std::vector<std::string> errors;
+    const auto id = engine::Log::AddListener([&errors](const engine::LogMessage& message) {
+        if (message.severity == engine::LogSeverity::Error) {
+            errors.push_back(message.message);
+        }
+    });
+    engine::Runtime runtime;
+    LocalUpdateService service;
+    PlainTicker ticker;
+    service.Register(&ticker);
+    service.Register(nullptr);
+    EXPECT_EQ(service.Count(), 0u);
+
+    ObjectPoolController pool{runtime};
+    PlainPooled pooled(runtime.CreateObject("Plain")->GetTransform());
+    pool.Return("Plain", &pooled, false);
+    EXPECT_EQ(pool.Take("Plain"), nullptr);
+    engine::Log::RemoveListener(id);
+    engine::Log::SetSinkEnabled(true);
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "Updatable object is not trackable and can't be registered",
+                          "Updatable object is not trackable and can't be registered",
+                          "Pooled object is not trackable and can't be kept: Plain"}));
 }
 
 }  // namespace

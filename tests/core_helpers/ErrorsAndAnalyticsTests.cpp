@@ -13,6 +13,7 @@
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Storage.h"
+#include "engine/Workers.h"
 
 using namespace game;
 
@@ -66,6 +67,25 @@ TEST_F(GameErrorsManagerTest, KeepsTheNewestTwoHundredAndCountsTheDropped) {
         EXPECT_EQ(errors.At(0).Message, step.oldest) << next;
         EXPECT_EQ(errors.At(errors.Count() - 1).Message, "error " + std::to_string(next - 1));
     }
+}
+
+TEST_F(GameErrorsManagerTest, AnErrorOfAWorkerReachesTheListOnTheMainThread) {
+    engine::WorkerPool workers(1);
+    GameErrorsManager errors(&workers);
+    workers.Run([](const engine::CancelToken&) { engine::Log::Error("from a worker"); });
+    workers.Run([](const engine::CancelToken&) { engine::Log::Warning("a worker's warning"); });
+    while (workers.PendingCount() > 0) {
+        workers.WaitIdle();
+        workers.DrainCompletions();
+    }
+    ASSERT_EQ(errors.Count(), 1u);
+    EXPECT_EQ(errors.At(0).Message, "from a worker");
+    EXPECT_EQ(errors.At(0).Type, LogType::Error);
+    EXPECT_FALSE(errors.At(0).StackTrace.empty());
+
+    engine::Log::Exception("caught by the platform");
+    ASSERT_EQ(errors.Count(), 2u);
+    EXPECT_EQ(errors.At(1).Type, LogType::Exception);
 }
 
 // A destroyed manager leaves the log: an error logged afterwards reaches only live managers (and,

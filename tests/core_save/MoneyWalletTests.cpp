@@ -147,20 +147,60 @@ TEST_F(MoneyWalletTest, FailedWriteLeavesTheWalletToBeSavedAgain) {
     EXPECT_EQ(StoredEarned(), "50");
 }
 
-TEST_F(MoneyWalletTest, DamagedRecordReadsAsZero) {
-    for (const std::string damaged : {"12abc", "", "99999999999", "not a number"}) {
-        StoreParts(damaged, "5");
+TEST_F(MoneyWalletTest, DamagedPartIsUnknownKeptAndNeverWrittenOver) {
+    const std::filesystem::path earnedFile = Store().GetFilePath(Secrets().walletEarnedKey);
+    const std::vector<std::string> damaged{"12abc", "", "99999999999", "not a number"};
+    for (std::size_t i = 0; i < damaged.size(); ++i) {
+        StoreParts(damaged[i], "5");
+        const std::string bytes = *engine::Files::ReadText(earnedFile);
         RestartRuntime();
         MoneyWallet& wallet = MoneyWallet::Instance();
-        EXPECT_EQ(wallet.GetEarned(), 0) << damaged;
-        EXPECT_EQ(wallet.GetTotal(), 5) << damaged;
+        EXPECT_FALSE(wallet.IsKnown()) << damaged[i];
+        EXPECT_FALSE(wallet.TrySpend(0, true)) << damaged[i];
+        EXPECT_TRUE(m_dialogs.names.empty());
+        wallet.SetEarned(5000, 5000);  // Saves the known part only.
+        wallet.Flush(true);
+        Settle();
+        EXPECT_EQ(*engine::Files::ReadText(earnedFile), bytes) << damaged[i];
+        std::filesystem::path copy = earnedFile;
+        copy += i == 0 ? ".unreadable" : ".unreadable." + std::to_string(i + 1);
+        EXPECT_EQ(engine::Files::ReadText(copy), bytes) << damaged[i];
     }
     // A file that is not a record at all.
-    std::ofstream(Store().GetFilePath(Secrets().walletEarnedKey), std::ios::binary) << "\x7F";
+    std::ofstream(earnedFile, std::ios::binary) << "\x7F";
     m_log.Clear();
     RestartRuntime();
-    EXPECT_EQ(MoneyWallet::Instance().GetEarned(), 0);
-    EXPECT_FALSE(m_log.Messages().empty());
+    EXPECT_FALSE(MoneyWallet::Instance().IsKnown());
+    EXPECT_TRUE(m_log.Contains("the money is unknown"));
+
+    // A new game sets the money afresh and writes it again.
+    MoneyWallet& wallet = MoneyWallet::Instance();
+    wallet.StartNewGame(300);
+    EXPECT_TRUE(wallet.IsKnown());
+    EXPECT_EQ(wallet.GetTotal(), 305);
+    ASSERT_TRUE(wallet.SaveSync());
+    EXPECT_EQ(StoredEarned(), "300");
+}
+
+TEST_F(MoneyWalletTest, MissingPartOfASavedGameIsUnknown) {
+    ASSERT_TRUE(
+        Store().SaveSync(Secrets().walletPurchasedKey, "5", Secrets().walletPurchasedPassword));
+    MoneyWallet& wallet = MoneyWallet::Instance();
+    EXPECT_TRUE(wallet.IsKnown()) << "no game is known to exist yet";
+    m_log.Clear();
+    wallet.RequireStoredParts();
+    EXPECT_FALSE(wallet.IsKnown());
+    EXPECT_TRUE(m_log.Contains("is missing from a saved game"));
+    wallet.Flush(true);
+    Settle();
+    EXPECT_FALSE(Exists(Secrets().walletEarnedKey));
+
+    RestartRuntime();
+    MoneyWallet& complete = MoneyWallet::Instance();
+    complete.SetEarned(20, 20);
+    ASSERT_TRUE(complete.SaveSync());
+    complete.RequireStoredParts();
+    EXPECT_TRUE(complete.IsKnown()) << "both parts are stored now";
 }
 
 TEST_F(MoneyWalletTest, SumsClampInsteadOfWrapping) {

@@ -260,6 +260,44 @@ TEST_F(SaveLoadManagerTest, SaveGameSyncFlushesTheWallet) {
     EXPECT_EQ(Record(secrets.walletPurchasedKey, secrets.walletPurchasedPassword), "0");
 }
 
+TEST_F(SaveLoadManagerTest, LoadRecordTellsAbsentReadAndUnreadableApart) {
+    EXPECT_EQ(Common().LoadRecord(m_player).status, RecordStatus::Absent);
+    EXPECT_EQ(Common().Load(m_player), "");
+    Send("SaveGameSync");
+    const RecordLoad read = Scene().LoadRecord(m_house);
+    EXPECT_EQ(read.status, RecordStatus::Read);
+    EXPECT_EQ(read.text, "{\"h\":1}");
+
+    // A character that is not Base64 (a changed Base64 character deciphers to other bytes,
+    // which only the owner's parsing can refuse).
+    const std::filesystem::path file = Store().GetFilePath("common_component_player");
+    std::string bytes = *engine::Files::ReadText(file);
+    bytes[3] = '@';
+    ASSERT_TRUE(engine::Files::WriteAtomic(file, bytes));
+    EXPECT_EQ(Common().LoadRecord(m_player).status, RecordStatus::Unreadable);
+    EXPECT_EQ(Common().Load(m_player), std::nullopt);
+    // The other record is untouched.
+    EXPECT_EQ(Scene().LoadRecord(m_house).text, "{\"h\":1}");
+
+    m_locations.current.reset();
+    EXPECT_EQ(Scene().LoadRecord(m_house).status, RecordStatus::Unreadable);
+}
+
+TEST_F(SaveLoadManagerTest, KeepUnparsableCopiesTheRecordOnce) {
+    m_player.Change("{\"p\":");
+    Send("SaveGameSync");
+    const std::filesystem::path file = Store().GetFilePath("common_component_player");
+    const std::string damaged = *engine::Files::ReadText(file);
+    ASSERT_EQ(Common().LoadRecord(m_player).status, RecordStatus::Read);
+    Common().KeepUnparsable(m_player);
+    Common().KeepUnparsable(m_player);
+    m_player.Change("{\"p\":2}");
+    Send("SaveGameSync");
+    EXPECT_EQ(*engine::Files::ReadText(file.string() + ".unreadable"), damaged);
+    EXPECT_FALSE(std::filesystem::exists(file.string() + ".unreadable.2"));
+    EXPECT_EQ(Record("common_component_player"), "{\"p\":2}");
+}
+
 }  // namespace
 }  // namespace game
 

@@ -20,6 +20,7 @@ class SaveRuntimeTest : public ::testing::Test {
 protected:
     ~SaveRuntimeTest() override {
         engine::WriteFaults::afterOpen = nullptr;
+        engine::ReadFaults::denied = nullptr;
         m_runtime->Workers().WaitIdle();
     }
 

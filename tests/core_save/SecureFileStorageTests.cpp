@@ -74,6 +74,7 @@ class SecureFileStorageTest : public ::testing::Test {
 protected:
     void TearDown() override {
         engine::WriteFaults::afterOpen = nullptr;
+        engine::ReadFaults::denied = nullptr;
         m_workers.WaitIdle();
     }
 
@@ -203,7 +204,7 @@ TEST_F(SecureFileStorageTest, FailedWriteKeepsTheOldFileAndTheQueueMoving) {
     EXPECT_EQ(Load("player"), "after the failure");
 }
 
-TEST_F(SecureFileStorageTest, DamagedRecordsAreErrorsForTheCaller) {
+TEST_F(SecureFileStorageTest, DamagedRecordsAreUnreadableAndKeptByteForByte) {
     const std::string good =
         ReadRaw((m_store.SaveSync("good", "{\"a\":1}", kPassword), PathOf("good")));
     const std::string cipher = good.substr(1);
@@ -216,17 +217,81 @@ TEST_F(SecureFileStorageTest, DamagedRecordsAreErrorsForTheCaller) {
         static_cast<char>(cipher.size() + 1) + cipher,    // one byte short
         std::string(1, '\x05') + "!!!!!",                 // not Base64
         std::string(1, '\x04') + "QUJD",                  // not whole blocks
+        good + "x",                                       // trailing bytes
+        std::string(1, '\0') + cipher,                    // zero length before content
+        std::string(64, '\0'),                            // a file of zeros
+        good.substr(0, good.size() - 3),                  // truncated
     };
-    std::filesystem::path copy = PathOf("damaged");
-    copy += ".unreadable";
     for (std::size_t i = 0; i < damaged.size(); ++i) {
         WriteRaw(PathOf("damaged"), damaged[i]);
         m_log.Clear();
+        const RecordLoad record = m_store.LoadRecord("damaged", kPassword);
+        EXPECT_EQ(record.status, RecordStatus::Unreadable) << "case " << i;
         EXPECT_FALSE(Load("damaged").has_value()) << "case " << i;
-        EXPECT_FALSE(m_log.Messages().empty()) << "case " << i;
-        // A copy stays beside it, so a new record written over it loses nothing for good.
+        EXPECT_TRUE(m_log.Contains("save record damaged")) << "case " << i;
+        // Every different damaged content gets its own copy; none replaces an earlier one.
+        std::filesystem::path copy = PathOf("damaged");
+        copy += i == 0 ? ".unreadable" : ".unreadable." + std::to_string(i + 1);
         EXPECT_EQ(ReadRaw(copy), damaged[i]) << "case " << i;
     }
+    std::filesystem::path first = PathOf("damaged");
+    first += ".unreadable";
+    EXPECT_EQ(ReadRaw(first), damaged[0]);
+    // The same bytes read again are not copied again.
+    std::filesystem::path next = PathOf("damaged");
+    next += ".unreadable." + std::to_string(damaged.size() + 1);
+    EXPECT_EQ(m_store.LoadRecord("damaged", kPassword).status, RecordStatus::Unreadable);
+    EXPECT_FALSE(std::filesystem::exists(next));
+}
+
+TEST_F(SecureFileStorageTest, RecordsAreAbsentReadOrUnreadable) {
+    EXPECT_EQ(m_store.LoadRecord("never", kPassword).status, RecordStatus::Absent);
+    ASSERT_TRUE(m_store.SaveSync("empty", "", kPassword));
+    const RecordLoad empty = m_store.LoadRecord("empty", kPassword);
+    EXPECT_EQ(empty.status, RecordStatus::Read);
+    EXPECT_EQ(empty.text, "");
+    ASSERT_TRUE(m_store.SaveSync("player", "{\"money\":5}", kPassword));
+    const RecordLoad player = m_store.LoadRecord("player", kPassword);
+    EXPECT_EQ(player.status, RecordStatus::Read);
+    EXPECT_EQ(player.text, "{\"money\":5}");
+    EXPECT_EQ(m_store.LoadRecord("../player", kPassword).status, RecordStatus::Unreadable);
+    EXPECT_FALSE(std::filesystem::exists(PathOf("never")));
+}
+
+TEST_F(SecureFileStorageTest, UnparsableRecordIsCopiedBeforeItIsWrittenOver) {
+    ASSERT_TRUE(m_store.SaveSync("player", "not json", kPassword));
+    const std::string damaged = ReadRaw(PathOf("player"));
+    m_log.Clear();
+    m_store.KeepUnparsable("player");
+    EXPECT_TRUE(m_log.Contains("Save record player can't be parsed"));
+    ASSERT_TRUE(m_store.SaveSync("player", "{}", kPassword));
+    std::filesystem::path copy = PathOf("player");
+    copy += ".unreadable";
+    EXPECT_EQ(ReadRaw(copy), damaged);
+    EXPECT_EQ(Load("player"), "{}");
+}
+
+TEST_F(SecureFileStorageTest, RecordThatCannotBeCopiedIsNeverWrittenOver) {
+    ASSERT_TRUE(m_store.SaveSync("player", "{\"money\":5}", kPassword));
+    const std::string original = ReadRaw(PathOf("player"));
+    const std::filesystem::path denied = PathOf("player");
+    engine::ReadFaults::denied = [denied](const std::filesystem::path& file) {
+        return file == denied;
+    };
+    m_log.Clear();
+    EXPECT_EQ(m_store.LoadRecord("player", kPassword).status, RecordStatus::Unreadable);
+    EXPECT_TRUE(m_log.Contains("Can't keep a copy of the unreadable save record"));
+    EXPECT_FALSE(m_store.SaveSync("player", "{}", kPassword));
+    Queue("player", "{\"queued\":1}");
+    Settle();
+    m_store.Delete("player");
+    engine::ReadFaults::denied = nullptr;
+    EXPECT_EQ(ReadRaw(PathOf("player")), original);
+    ASSERT_EQ(m_outcomes.size(), 1U);
+    EXPECT_EQ(m_outcomes[0].second, SaveOutcome::Failed);
+    // Once the file reads again, it is a record like any other.
+    EXPECT_EQ(Load("player"), "{\"money\":5}");
+    EXPECT_TRUE(m_store.SaveSync("player", "{}", kPassword));
 }
 
 TEST_F(SecureFileStorageTest, RefusesKeysThatAreNotPlainFileNames) {

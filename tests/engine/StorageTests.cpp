@@ -39,6 +39,7 @@ protected:
     void TearDown() override {
         WriteFaults::beforeRename = nullptr;
         WriteFaults::afterOpen = nullptr;
+        ReadFaults::denied = nullptr;
         Log::RemoveListener(m_listener);
         Log::SetSinkEnabled(true);
         std::error_code ignored;
@@ -452,6 +453,32 @@ TEST_F(StorageTest, CorruptFileReadsAsEmptyWithAnError) {
         ASSERT_TRUE(store.Save());
         EXPECT_EQ(KeyValueStore(file).GetInt("fresh"), 3);
     }
+}
+
+TEST_F(StorageTest, DamagedFileIsCopiedBeforeASaveReplacesIt) {
+    const fs::path file = Folder() / "prefs.json";
+    const fs::path copy = Folder() / "prefs.json.unreadable";
+    const std::string first = R"({"volume": {"type": "float", "va)";
+    const std::string second = R"({"good": {"type": "int", "value": 1}, "bad": 5})";
+    for (const std::string& content : {first, first, second}) {
+        WriteRaw(file, content);
+        KeyValueStore store(file);
+        store.SetInt("fresh", 3);
+        ASSERT_TRUE(store.Save());
+    }
+    EXPECT_EQ(Files::ReadText(copy), first);
+    EXPECT_EQ(Files::ReadText(Folder() / "prefs.json.unreadable.2"), second);
+    EXPECT_FALSE(Files::Exists(Folder() / "prefs.json.unreadable.3")) << "the same bytes once";
+
+    // A file that can't be read can't be copied: it is never written over.
+    WriteRaw(file, "{}");
+    ReadFaults::denied = [file](const fs::path& path) { return path == file; };
+    KeyValueStore unreadable(file);
+    ReadFaults::denied = nullptr;
+    unreadable.SetInt("fresh", 4);
+    EXPECT_FALSE(unreadable.Save());
+    EXPECT_TRUE(Logged(LogSeverity::Error, "it will not be written over"));
+    EXPECT_EQ(Files::ReadText(file), "{}");
 }
 
 }  // namespace

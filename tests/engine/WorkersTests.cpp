@@ -20,7 +20,17 @@ namespace {
 // Records what is logged, also on worker threads, and keeps the console quiet.
 class WorkersTest : public ::testing::Test {
 protected:
-    std::vector<std::string> Errors() const { return m_log.ErrorMessages(); }
+    // Errors and exceptions (a throwing completion is logged as one).
+    std::vector<std::string> Errors() const {
+        std::vector<std::string> texts;
+        for (const LogMessage& message : m_log.Entries()) {
+            if (message.severity == LogSeverity::Error ||
+                message.severity == LogSeverity::Exception) {
+                texts.push_back(message.message);
+            }
+        }
+        return texts;
+    }
 
 private:
     test_support::LogCapture m_log;
