@@ -65,6 +65,7 @@ std::string DataSerializationController::Serialize() {
     record["location"] = location != nullptr ? location->Name() : std::string();
     JE::SetVector3(record, m_player.Position(), "position");
     record["rotation_y"] = m_player.RotationY();
+    record["PlayerInventory"] = m_player.InventoryController().Inventory().ToSaveModel().ToJson();
     return record.dump();
 }
 
@@ -110,7 +111,12 @@ void DataSerializationController::Load() {
 }
 
 void DataSerializationController::RecoverFromDamagedRecord() {
-    // A game exists: money, inventory and every other record stay as they are.
+    // A game exists: money and every other record stay as they are. The inventory was in this
+    // record: it is read when the record parsed, else it is the new-game equipment (the damaged
+    // record's copy keeps what was there).
+    if (m_player.InventoryController().Inventory().Equipment() == nullptr) {
+        m_player.InventoryController().NewGame();
+    }
     MoneyWallet::Instance().RequireStoredParts();
     PlaceAtStart();
     if (SaveLoadManager* saves = SaveLoadManager::Instance()) {
@@ -123,6 +129,12 @@ DataSerializationController::RestoreResult DataSerializationController::Restore(
     const engine::Json record = engine::Json::parse(text, nullptr, false);
     if (!record.is_object()) {
         return RestoreResult::Unparsable;
+    }
+    if (const auto inventory = record.find("PlayerInventory"); inventory != record.end()) {
+        m_player.InventoryController().Load(PlayerInventorySaveModel(*inventory));
+    } else {
+        engine::Log::Info("The player record has no inventory; the player gets the new-game tools");
+        m_player.InventoryController().NewGame();
     }
     const GameLocationData* location = FindLocation(JE::GetString(record, "location", ""));
     if (location == nullptr) {
@@ -150,6 +162,7 @@ void DataSerializationController::PlaceAtStart() {
 
 void DataSerializationController::SetUpNewGame() {
     PlaceAtStart();
+    m_player.InventoryController().NewGame();
     MoneyWallet& wallet = MoneyWallet::Instance();
     wallet.StartNewGame(kStartMoney);
     // Written whole before play: the money first, then the player record that marks the game

@@ -10,6 +10,7 @@
 #include "core/save/SaveLoadManager.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
+#include "player/inventory/ItemsEquipment.h"
 
 namespace game {
 
@@ -65,7 +66,10 @@ public:
 
     // The stored record; the new-game set-up only when no record exists. A record that exists
     // but can't be used places the player at the start location and leaves the wallet and
-    // every other record as they are; its copy is kept and the damage reported once.
+    // every other record as they are; its copy is kept and the damage reported once. The
+    // inventory ("PlayerInventory") is read from any record that parses, also one naming a
+    // location that no longer exists; a record without it, or one that can't be read, gives the
+    // new-game equipment.
     void Load();
 
 private:
@@ -96,8 +100,11 @@ public:
     void ManualUpdate(float dt) override { GlobalEntityController::ManualUpdate(dt); }
 
     game::DataSerializationController& DataSerializationController() { return *m_serialization; }
+    // The equipment is empty until a new game or a load fills it.
+    game::InventoryController& InventoryController() { return m_inventory; }
 
 private:
+    game::InventoryController m_inventory;
     std::unique_ptr<ICurrentLocationManager> m_locationState;
     std::unique_ptr<game::DataSerializationController> m_serialization;
 };

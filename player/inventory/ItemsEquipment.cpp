@@ -81,9 +81,9 @@ ItemsEquipment::ItemsEquipment(const ItemsEquipmentSaveModel& record)
     BuildCommonSlots();
 }
 
-ItemsEquipment::~ItemsEquipment() {
-    GameEventsManager::Instance().Unsubscribe(GameEventChannel::InventoryEvents, this);
-}
+// The bus holds its listeners weakly: a destroyed equipment drops out of it by itself, also when
+// the runtime and its bus are being torn down.
+ItemsEquipment::~ItemsEquipment() = default;
 
 void ItemsEquipment::BuildCommonSlots() {
     m_shopItem = std::make_unique<ItemSlot>();
