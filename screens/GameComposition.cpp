@@ -6,7 +6,7 @@
 #include "core/flow/MainGameLogic.h"
 #include "house/LevelItemsManagers.h"
 #include "player/PlayerEntity.h"
-#include "player/PlayerView.h"
+#include "player/view/PlayerView.h"
 #include "screens/PlayerControlsPanel.h"
 #include "ui/ColorSchemes.h"
 #include "ui/DisplayManager.h"
