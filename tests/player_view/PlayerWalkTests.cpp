@@ -8,14 +8,18 @@ namespace {
 using engine::Vector2;
 using engine::Vector3;
 
-// A room of 10 x 10 m with its floor top at y 0: a 0.25 m step from z -1 to 3, a wall whose
-// face is at z 4, and no wall on the +x side, where the floor ends at x 5 over a drop.
+// A room of 10 x 10 m with its floor top at y 0: a trigger volume across the way at z -2, a
+// 0.25 m step from z -1 to 3, a wall whose face is at z 4, and no wall on the +x side, where the
+// floor ends at x 5 over a drop.
 class TestRoomWalk : public PlayerViewFixture {
 protected:
     TestRoomWalk() {
         AddBox(runtime, "Floor", Vector3(0, -0.1f, 0), Vector3(10, 0.2f, 10));
         AddBox(runtime, "Step", Vector3(0, 0.125f, 1), Vector3(10, 0.25f, 4));
         AddBox(runtime, "Wall", Vector3(0, 1.5f, 4.5f), Vector3(10, 3, 1));
+        AddBox(runtime, "DoorTrigger", Vector3(0, 1.5f, -2), Vector3(10, 3, 0.5f))
+            ->GetComponent<engine::BoxCollider>()
+            ->SetIsTrigger(true);
         StartPlayer(location);
     }
 
@@ -32,7 +36,7 @@ TEST_F(TestRoomWalk, ThePlayerWalksClimbsTheStepStopsAtTheWallFallsAndRespawns) 
     // Walk forward: 3 m/s onto the 0.25 m step.
     Movement().SetMoveInput(0, 1);
     Frames(60);
-    EXPECT_NEAR(Position().z, 0.0f, 0.1f) << "one second at walking speed";
+    EXPECT_NEAR(Position().z, 0.0f, 0.1f) << "one second at walking speed, through the trigger";
     EXPECT_NEAR(Position().y, 0.25f, 0.02f) << "climbed the step";
     EXPECT_TRUE(Movement().CharacterController()->IsGrounded());
 
@@ -135,6 +139,43 @@ TEST_F(TestRoomWalk, TheRespawnRequestIsLimitedToOnceEveryTwoMinutes) {
     EXPECT_EQ(Position(), location.RespawnPosition()) << "more than 120 s later";
     UiEventsManager::Instance().Unsubscribe(UiEventType::ShowLogText, &shown);
 }
+
+// A 6 m ramp rising from the floor ahead of the player.
+struct RampCase {
+    const char* name;
+    float degrees;
+    bool climbs;
+};
+
+class RampWalk : public PlayerViewFixture, public ::testing::WithParamInterface<RampCase> {};
+
+TEST_P(RampWalk, SlopesUpTo45DegreesAreWalkedAndSteeperOnesStop) {
+    const RampCase& c = GetParam();
+    AddBox(runtime, "Floor", Vector3(0, -0.1f, 0), Vector3(10, 0.2f, 10));
+    const float angle = c.degrees * engine::Mathf::Deg2Rad;
+    engine::SceneObject* ramp = AddBox(
+        runtime, "Ramp",
+        Vector3(0, 3 * std::sin(angle) - 0.1f / std::cos(angle), -1.5f + 3 * std::cos(angle)),
+        Vector3(4, 0.2f, 6));
+    ramp->GetTransform().SetEulerAngles(Vector3(-c.degrees, 0, 0));
+    StartPlayer(MakeLocation(Vector3(0, 0, -3), {0.0f}));
+    Frames(5);
+    Movement().SetMoveInput(0, 1);
+    Frames(75);  // 3.75 m ahead: on the ramp whatever its slope
+    if (c.climbs) {
+        EXPECT_GT(Position().y, 0.6f);
+        EXPECT_TRUE(Movement().CharacterController()->IsGrounded());
+    } else {
+        EXPECT_LT(Position().y, 0.35f);
+        EXPECT_LT(Position().z, -1.0f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RampWalk,
+                         ::testing::Values(RampCase{"Slope30", 30, true},
+                                           RampCase{"Slope44", 44, true},
+                                           RampCase{"Slope60", 60, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PlayerRespawnSecondsLeft, AreWholeSecondsRoundedUpAndSaturated) {
     EXPECT_EQ(PlayerRespawnController::SecondsLeft(30.0), 90);
