@@ -3,6 +3,7 @@
 #include "core/events/EventMessages.h"
 #include "core/flow/GameManager.h"
 #include "core/io/InputManager.h"
+#include "engine/Input.h"
 #include "engine/ui/UiCamera.h"
 #include "ui/DisplayManager.h"
 
@@ -196,6 +197,22 @@ void PlayerControls::Poll(float dt) {
     if (m_gamepad) {
         m_gamepad->Tick(dt);
     }
+    MouseLook();
+}
+
+void PlayerControls::MouseLook() {
+    const engine::Input* input = m_sources.gamepad;
+    if (input == nullptr || input->ScreenWidth() <= 0 || input->ScreenHeight() <= 0) {
+        return;
+    }
+    const Vector2 axes(input->GetAxis("Mouse X"), input->GetAxis("Mouse Y"));
+    if (axes.x == 0.0f && axes.y == 0.0f) {
+        return;
+    }
+    // The same turn as a finger dragged as far over the screen.
+    const Vector2 pixels = axes * kMouseAxisPixels;
+    m_touchLook.Execute(Vector2(pixels.x / static_cast<float>(input->ScreenWidth()),
+                                pixels.y / static_cast<float>(input->ScreenHeight())));
 }
 
 void PlayerControls::SendInventoryEvent(const char* name) {

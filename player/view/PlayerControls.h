@@ -77,14 +77,18 @@ struct PlayerInputSources {
 // controller.
 //
 // While enabled it listens to touches and the UI event types UiButtonClicked, UiButtonPressed
-// and UiTouchWidgetDrag; Poll, once per player frame, reads the keys, the mouse drags and the
-// game controller, which the game's input manager does not poll during play.
+// and UiTouchWidgetDrag; Poll, once per player frame, reads the keys, the mouse drags, the mouse
+// look axes "Mouse X" and "Mouse Y" and the game controller, which the game's input manager does
+// not poll during play.
 class PlayerControls : public engine::Trackable,
                        public IGamepadListener,
                        public IScreenJoystickListener,
                        public IUiEventListener,
                        public IPlayerKeyboardCommands {
 public:
+    // Pixels of mouse motion per unit of the mouse look axes, as the desktop window reports them.
+    static constexpr float kMouseAxisPixels = 10.0f;
+
     PlayerControls(PlayerMovementController& movement, PlayerInputSources sources);
     ~PlayerControls() override;
     PlayerControls(const PlayerControls&) = delete;
@@ -120,6 +124,7 @@ public:
 
 private:
     static void SendInventoryEvent(const char* name);
+    void MouseLook();
 
     PlayerInputSources m_sources;
     DisplayPointerQuery m_displayQuery;

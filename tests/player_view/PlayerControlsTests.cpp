@@ -311,6 +311,13 @@ INSTANTIATE_TEST_SUITE_P(
                                        p.Mouse({496, 500});
                                    },
                                    "move(1.00,0.00) look(0.000,0.000) stick(0.00,0.00)"},
+                      MovementCase{"MouseLookAxes",
+                                   [](PlayerInput& p) {
+                                       p.input.InjectAxis("Mouse X", 1.92f);  // 19.2 pixels of 1920
+                                       p.input.InjectAxis("Mouse Y", -2.16f);
+                                       p.InputFrame();
+                                   },
+                                   "move(0.00,0.00) look(0.010,-0.020) stick(0.00,0.00)"},
                       MovementCase{"GamepadLeftStick",
                                    [](PlayerInput& p) {
                                        p.input.InjectAxis("Joystick Horizontal 1", 0.5f);
