@@ -140,7 +140,14 @@ PlayerControls::PlayerControls(PlayerMovementController& movement, PlayerInputSo
 }
 
 PlayerControls::~PlayerControls() {
-    Disable();
+    // The input readers hold their listeners weakly and may already be gone at shutdown: only
+    // the UI bus, which lives for the whole run, is left by hand.
+    if (m_enabled) {
+        UiEventsManager& ui = UiEventsManager::Instance();
+        ui.Unsubscribe(UiEventType::UiButtonClicked, this);
+        ui.Unsubscribe(UiEventType::UiButtonPressed, this);
+        ui.Unsubscribe(UiEventType::UiTouchWidgetDrag, this);
+    }
 }
 
 void PlayerControls::Enable() {

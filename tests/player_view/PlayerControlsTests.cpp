@@ -357,3 +357,30 @@ TEST_F(PlayerInput, TheKeysStartOffAndPSwitchesThem) {
 
 }  // namespace
 }  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+TEST(PlayerControlsLifetime, ControlsThatOutliveTheInputReadersLeaveThemAlone) {
+    engine::Log::SetSinkEnabled(false);
+    engine::Runtime runtime;
+    engine::Input input(runtime);
+    auto manager = std::make_unique<InputManager>(&input);
+    engine::SceneObject* player = MakePlayerObject(runtime);
+    auto* movement = player->GetComponent<PlayerMovementController>();
+    movement->Init();
+    auto controls = std::make_unique<PlayerControls>(
+        *movement, PlayerInputSources{manager->GetTouchInput(), manager->GetKeyboardInput(),
+                                      manager->GetPointerDragInput(), &input, nullptr});
+    controls->Enable();
+    manager.reset();  // the game shuts its input down first
+    controls.reset();
+    UiEventsManager::Instance().Dispatch(
+        UiEventType::UiButtonClicked,
+        UiEventMessage(UiEventType::UiButtonClicked, "JumpButtonClicked"));
+    EXPECT_FALSE(movement->Jump());
+    engine::Log::SetSinkEnabled(true);
+}
+
+}  // namespace
+}  // namespace game::testing
