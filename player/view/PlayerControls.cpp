@@ -205,6 +205,12 @@ void PlayerControls::Poll(float dt) {
         m_gamepad->Tick(dt);
     }
     MouseLook();
+    // R turns a placement preview one step to the right; the keyboard reader reports no R, so it
+    // is read here, under the same P switch as the other keys.
+    if (m_sources.gamepad != nullptr && m_keyboardListener.Enabled() &&
+        m_sources.gamepad->GetKeyDown(KeyCode::R)) {
+        m_rotateTemplate.Execute(true);
+    }
 }
 
 void PlayerControls::MouseLook() {

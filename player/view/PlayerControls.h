@@ -28,9 +28,9 @@ public:
     virtual void Jump() = 0;
 };
 
-// The player's keys: E use, Q attack, Space jump, W A S D move, left Shift run; P switches the
-// keys on and off (off at start). W and S set the move, A and D add to it, in that order, and
-// the move is normalised once per poll.
+// The player's keys: E use, Q attack, Space jump, W A S D move, left Shift run (and R rotate, read
+// by the controls); P switches the keys on and off (off at start). W and S set the move, A and D
+// add to it, in that order, and the move is normalised once per poll.
 class PlayerKeyboardListener : public IKeyboardListener, public engine::Trackable {
 public:
     void SetCommands(IPlayerKeyboardCommands* commands) { m_commands = commands; }
@@ -77,9 +77,9 @@ struct PlayerInputSources {
 // controller.
 //
 // While enabled it listens to touches and the UI event types UiButtonClicked, UiButtonPressed
-// and UiTouchWidgetDrag; Poll, once per player frame, reads the keys, the mouse drags, the mouse
-// look axes "Mouse X" and "Mouse Y" and the game controller, which the game's input manager does
-// not poll during play.
+// and UiTouchWidgetDrag; Poll, once per player frame, reads the keys (R among them), the mouse
+// drags, the mouse look axes "Mouse X" and "Mouse Y" and the game controller, which the game's
+// input manager does not poll during play.
 class PlayerControls : public engine::Trackable,
                        public IGamepadListener,
                        public IScreenJoystickListener,

@@ -124,93 +124,99 @@ void EnableKeys(PlayerInput& p);
 
 INSTANTIATE_TEST_SUITE_P(
     Table, InputEvents,
-    ::testing::Values(EventCase{"HudUseButton",
-                                [](PlayerInput& p) {
-                                    p.Pressed("UseButtonPressed", true);
-                                    p.Pressed("UseButtonPressed", false);
-                                },
-                                {"PlayerEvents:StartUse", "PlayerEvents:StopUse"}},
-                      EventCase{"HudAttackButton",
-                                [](PlayerInput& p) {
-                                    p.Pressed("AttackButtonPressed", true);
-                                    p.Pressed("AttackButtonPressed", false);
-                                },
-                                {"PlayerEvents:StartAttack", "PlayerEvents:StopAttack"}},
-                      EventCase{"HudRotateRight",
-                                [](PlayerInput& p) { p.Clicked("RotateToRightButtonClicked"); },
-                                {"PlayerEvents:RotateTemplate(true)"}},
-                      EventCase{"HudRotateLeft",
-                                [](PlayerInput& p) { p.Clicked("RotateToLeftButtonClicked"); },
-                                {"PlayerEvents:RotateTemplate(false)"}},
-                      EventCase{"HudSwipeArea",
-                                [](PlayerInput& p) { p.Dragged(15.0f); },
-                                {"PlayerEvents:RotateTemplateByAngle(15)"}},
-                      EventCase{"HudCancelPlace",
-                                [](PlayerInput& p) { p.Clicked("CancelPlaceButtonClicked"); },
-                                {"InventoryEvents:SelectEmptyHands"}},
-                      EventCase{
-                          "HudSlots",
-                          [](PlayerInput& p) {
-                              p.Clicked("QuickSlotClicked");
-                              p.Clicked("PrimaryItemSlotClicked");
-                              p.Clicked("SecondaryItemSlotClicked");
-                          },
-                          {"InventoryEvents:UseQuickSlotItem", "InventoryEvents:UsePrimarySlotItem",
-                           "InventoryEvents:UseSecondarySlotItem"}},
-                      EventCase{"UnknownButtonNames",
-                                [](PlayerInput& p) {
-                                    p.Clicked("SomethingClicked");
-                                    p.Pressed("JumpButtonClicked", true);
-                                },
-                                {}},
-                      EventCase{"KeyE",
-                                [](PlayerInput& p) {
-                                    EnableKeys(p);
-                                    p.KeyTap(KeyCode::E);
-                                },
-                                {"PlayerEvents:StartUse", "PlayerEvents:StopUse"}},
-                      EventCase{"KeyQ",
-                                [](PlayerInput& p) {
-                                    EnableKeys(p);
-                                    p.KeyTap(KeyCode::Q);
-                                },
-                                {"PlayerEvents:StartAttack", "PlayerEvents:StopAttack"}},
-                      EventCase{"KeysBeforeP",
-                                [](PlayerInput& p) {
-                                    for (KeyCode key : {KeyCode::E, KeyCode::Q, KeyCode::Space}) {
-                                        p.KeyTap(key);
-                                    }
-                                },
-                                {}},
-                      EventCase{"KeysAfterASecondP",
-                                [](PlayerInput& p) {
-                                    EnableKeys(p);
-                                    p.KeyTap(KeyCode::P);
-                                    p.KeyTap(KeyCode::E);
-                                },
-                                {}},
-                      EventCase{"GamepadX",
-                                [](PlayerInput& p) {
-                                    p.Key(KeyCode::JoystickButton2, true);
-                                    p.Key(KeyCode::JoystickButton2, false);
-                                },
-                                {"PlayerEvents:StartUse", "PlayerEvents:StopUse"}},
-                      EventCase{"GamepadY",
-                                [](PlayerInput& p) {
-                                    p.Key(KeyCode::JoystickButton3, true);
-                                    p.Key(KeyCode::JoystickButton3, false);
-                                },
-                                {"PlayerEvents:StartAttack", "PlayerEvents:StopAttack"}},
-                      EventCase{"NothingAfterDisable",
-                                [](PlayerInput& p) {
-                                    EnableKeys(p);
-                                    p.controls->Disable();
-                                    p.Pressed("UseButtonPressed", true);
-                                    p.Clicked("CancelPlaceButtonClicked");
-                                    p.KeyTap(KeyCode::E);
-                                    p.Key(KeyCode::JoystickButton2, true);
-                                },
-                                {}}),
+    ::testing::Values(
+        EventCase{"HudUseButton",
+                  [](PlayerInput& p) {
+                      p.Pressed("UseButtonPressed", true);
+                      p.Pressed("UseButtonPressed", false);
+                  },
+                  {"PlayerEvents:StartUse", "PlayerEvents:StopUse"}},
+        EventCase{"HudAttackButton",
+                  [](PlayerInput& p) {
+                      p.Pressed("AttackButtonPressed", true);
+                      p.Pressed("AttackButtonPressed", false);
+                  },
+                  {"PlayerEvents:StartAttack", "PlayerEvents:StopAttack"}},
+        EventCase{"HudRotateRight",
+                  [](PlayerInput& p) { p.Clicked("RotateToRightButtonClicked"); },
+                  {"PlayerEvents:RotateTemplate(true)"}},
+        EventCase{"HudRotateLeft",
+                  [](PlayerInput& p) { p.Clicked("RotateToLeftButtonClicked"); },
+                  {"PlayerEvents:RotateTemplate(false)"}},
+        EventCase{"HudSwipeArea",
+                  [](PlayerInput& p) { p.Dragged(15.0f); },
+                  {"PlayerEvents:RotateTemplateByAngle(15)"}},
+        EventCase{"HudCancelPlace",
+                  [](PlayerInput& p) { p.Clicked("CancelPlaceButtonClicked"); },
+                  {"InventoryEvents:SelectEmptyHands"}},
+        EventCase{"HudSlots",
+                  [](PlayerInput& p) {
+                      p.Clicked("QuickSlotClicked");
+                      p.Clicked("PrimaryItemSlotClicked");
+                      p.Clicked("SecondaryItemSlotClicked");
+                  },
+                  {"InventoryEvents:UseQuickSlotItem", "InventoryEvents:UsePrimarySlotItem",
+                   "InventoryEvents:UseSecondarySlotItem"}},
+        EventCase{"UnknownButtonNames",
+                  [](PlayerInput& p) {
+                      p.Clicked("SomethingClicked");
+                      p.Pressed("JumpButtonClicked", true);
+                  },
+                  {}},
+        EventCase{"KeyE",
+                  [](PlayerInput& p) {
+                      EnableKeys(p);
+                      p.KeyTap(KeyCode::E);
+                  },
+                  {"PlayerEvents:StartUse", "PlayerEvents:StopUse"}},
+        EventCase{"KeyQ",
+                  [](PlayerInput& p) {
+                      EnableKeys(p);
+                      p.KeyTap(KeyCode::Q);
+                  },
+                  {"PlayerEvents:StartAttack", "PlayerEvents:StopAttack"}},
+        EventCase{"KeyR",
+                  [](PlayerInput& p) {
+                      EnableKeys(p);
+                      p.KeyTap(KeyCode::R);
+                  },
+                  {"PlayerEvents:RotateTemplate(true)"}},
+        EventCase{"KeysBeforeP",
+                  [](PlayerInput& p) {
+                      for (KeyCode key : {KeyCode::E, KeyCode::Q, KeyCode::R, KeyCode::Space}) {
+                          p.KeyTap(key);
+                      }
+                  },
+                  {}},
+        EventCase{"KeysAfterASecondP",
+                  [](PlayerInput& p) {
+                      EnableKeys(p);
+                      p.KeyTap(KeyCode::P);
+                      p.KeyTap(KeyCode::E);
+                  },
+                  {}},
+        EventCase{"GamepadX",
+                  [](PlayerInput& p) {
+                      p.Key(KeyCode::JoystickButton2, true);
+                      p.Key(KeyCode::JoystickButton2, false);
+                  },
+                  {"PlayerEvents:StartUse", "PlayerEvents:StopUse"}},
+        EventCase{"GamepadY",
+                  [](PlayerInput& p) {
+                      p.Key(KeyCode::JoystickButton3, true);
+                      p.Key(KeyCode::JoystickButton3, false);
+                  },
+                  {"PlayerEvents:StartAttack", "PlayerEvents:StopAttack"}},
+        EventCase{"NothingAfterDisable",
+                  [](PlayerInput& p) {
+                      EnableKeys(p);
+                      p.controls->Disable();
+                      p.Pressed("UseButtonPressed", true);
+                      p.Clicked("CancelPlaceButtonClicked");
+                      p.KeyTap(KeyCode::E);
+                      p.Key(KeyCode::JoystickButton2, true);
+                  },
+                  {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 void EnableKeys(PlayerInput& p) {
