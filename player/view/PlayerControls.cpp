@@ -114,7 +114,7 @@ PlayerInputSources PlayerInputSources::FromGame() {
         sources.mouse = input->GetPointerDragInput();
     }
     if (const GameManager* game = GameManager::Instance()) {
-        sources.gamepad = game->EngineInput();
+        sources.platform = game->EngineInput();
     }
     return sources;
 }
@@ -133,8 +133,8 @@ PlayerControls::PlayerControls(PlayerMovementController& movement, PlayerInputSo
         m_sources.ui != nullptr ? *m_sources.ui : m_displayQuery);
     m_screenJoystick->Init(this);
     m_keyboardListener.SetCommands(this);
-    if (m_sources.gamepad != nullptr) {
-        m_gamepad = std::make_unique<GamepadInput>(m_sources.gamepad);
+    if (m_sources.platform != nullptr) {
+        m_gamepad = std::make_unique<GamepadInput>(m_sources.platform);
         m_gamepad->SetListener(this);
     }
 }
@@ -207,14 +207,14 @@ void PlayerControls::Poll(float dt) {
     MouseLook();
     // R turns a placement preview one step to the right; the keyboard reader reports no R, so it
     // is read here, under the same P switch as the other keys.
-    if (m_sources.gamepad != nullptr && m_keyboardListener.Enabled() &&
-        m_sources.gamepad->GetKeyDown(KeyCode::R)) {
+    if (m_sources.platform != nullptr && m_keyboardListener.Enabled() &&
+        m_sources.platform->GetKeyDown(KeyCode::R)) {
         m_rotateTemplate.Execute(true);
     }
 }
 
 void PlayerControls::MouseLook() {
-    const engine::Input* input = m_sources.gamepad;
+    const engine::Input* input = m_sources.platform;
     if (input == nullptr || input->ScreenWidth() <= 0 || input->ScreenHeight() <= 0) {
         return;
     }

@@ -59,12 +59,12 @@ public:
 };
 
 // Where the controls read input: the game's readers (touch, keyboard, mouse drags) and the
-// platform input for the game controller. Any may be missing.
+// platform input for the game controller, the mouse look axes and R. Any may be missing.
 struct PlayerInputSources {
     TouchInput* touch = nullptr;
     KeyboardInput* keyboard = nullptr;
     PointerDragInput* mouse = nullptr;
-    const engine::Input* gamepad = nullptr;
+    const engine::Input* platform = nullptr;
     // nullptr: the display manager's UI.
     const IUiPointerQuery* ui = nullptr;
 
