@@ -14,7 +14,7 @@
 #include "core_flow/GameFlowFixture.h"
 #include "engine/Storage.h"
 #include "player/PlayerEntity.h"
-#include "player/PlayerView.h"
+#include "player/view/PlayerView.h"
 #include "screens/GameComposition.h"
 #include "ui/Dialogs.h"
 
