@@ -178,6 +178,16 @@ struct RenderSettings {
     float ambientIntensity = 1.0f;
 };
 
+// A component beside a camera that changes the render settings for that camera alone: the
+// backend calls OnPreRender on a copy of the run's settings before the camera draws and
+// OnPostRender after it, while the component is enabled.
+class CameraRenderListener {
+public:
+    virtual ~CameraRenderListener() = default;
+    virtual void OnPreRender(RenderSettings& settings) = 0;
+    virtual void OnPostRender(RenderSettings& settings) = 0;
+};
+
 // Rendering quality of the run.
 struct QualitySettings {
     int shadows = 2;           // 0 none, 1 hard only, 2 hard and soft.

@@ -83,16 +83,16 @@ private:
 // around the rendering of this component's camera.
 //
 // Fields: "FogColor", "FogStartDistance", "FogEndDistance".
-class CameraFogOverride : public engine::Component {
+class CameraFogOverride : public engine::Component, public engine::CameraRenderListener {
 public:
     engine::Color FogColor = engine::Color::Gray();
     float FogStartDistance = 0.0f;
     float FogEndDistance = 300.0f;
 
     // Saves the scene's fog and switches this camera's on; the fog mode becomes linear.
-    void OnPreRender(engine::RenderSettings& settings);
+    void OnPreRender(engine::RenderSettings& settings) override;
     // Restores the saved fog; the mode stays linear.
-    void OnPostRender(engine::RenderSettings& settings);
+    void OnPostRender(engine::RenderSettings& settings) override;
 
     void ReadFields(const engine::Json& fields) override;
 

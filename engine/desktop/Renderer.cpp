@@ -164,6 +164,41 @@ Matrix4x4 Projection(const Camera& camera, float aspect) {
     return m;
 }
 
+PassFog FogOf(const RenderSettings& settings) {
+    PassFog fog;
+    fog.mode = !settings.fog                              ? 0
+               : settings.fogMode == FogMode::Linear      ? 1
+               : settings.fogMode == FogMode::Exponential ? 2
+                                                          : 3;
+    fog.color = settings.fogColor;
+    fog.density = settings.fogDensity;
+    fog.start = settings.fogStartDistance;
+    fog.end = settings.fogEndDistance;
+    return fog;
+}
+
+// The fog of the camera's pass: the run's, as the enabled render listeners beside the camera
+// change it while the camera draws.
+PassFog CameraFog(const Camera& camera, const RenderSettings& run) {
+    std::vector<CameraRenderListener*> listeners;
+    for (Component* component : camera.Object().GetComponents<Component>()) {
+        if (component->IsActiveAndEnabled()) {
+            if (auto* listener = dynamic_cast<CameraRenderListener*>(component)) {
+                listeners.push_back(listener);
+            }
+        }
+    }
+    RenderSettings settings = run;
+    for (CameraRenderListener* listener : listeners) {
+        listener->OnPreRender(settings);
+    }
+    const PassFog fog = FogOf(settings);
+    for (auto it = listeners.rbegin(); it != listeners.rend(); ++it) {
+        (*it)->OnPostRender(settings);
+    }
+    return fog;
+}
+
 std::uint64_t Checksum(const Mesh& mesh) {
     std::uint64_t hash = 1469598103934665603ULL;
     const auto mix = [&hash](const void* data, std::size_t size) {
@@ -332,15 +367,6 @@ void Renderer::Build(Runtime& runtime, const Graphics* graphics, int width, int 
 
     const RenderSettings settings = graphics != nullptr ? graphics->render : RenderSettings{};
     list.ambient = settings.ambientLight * settings.ambientIntensity;
-    list.fog = settings.fog;
-    list.fogMode = !settings.fog                              ? 0
-                   : settings.fogMode == FogMode::Linear      ? 1
-                   : settings.fogMode == FogMode::Exponential ? 2
-                                                              : 3;
-    list.fogColor = settings.fogColor;
-    list.fogDensity = settings.fogDensity;
-    list.fogStart = settings.fogStartDistance;
-    list.fogEnd = settings.fogEndDistance;
 
     // Lights: the first directional light is the sun; without one a default sun shines.
     list.sunDirection = Vector3(glm::normalize(glm::vec3(0.3f, -1.0f, 0.5f)));
@@ -362,18 +388,18 @@ void Renderer::Build(Runtime& runtime, const Graphics* graphics, int width, int 
         }
     }
 
+    // Every enabled camera draws, by depth, the UI cameras among them.
     std::vector<Camera*> cameras;
     for (Camera* camera : runtime.FindObjectsOfType<Camera>()) {
         camera->SetTargetSize(width, height);
-        if (camera->IsActiveAndEnabled() &&
-            camera->Object().GetComponent<ui::UiCamera>() == nullptr) {
+        if (camera->IsActiveAndEnabled()) {
             cameras.push_back(camera);
         }
     }
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 
-    std::vector<MeshDraw> draws;
+    std::vector<std::pair<MeshDraw, int>> draws;  // With the layer of the renderer's object.
     for (MeshRenderer* renderer : runtime.FindObjectsOfType<MeshRenderer>()) {
         if (!renderer->IsActiveAndEnabled()) {
             continue;
@@ -387,15 +413,16 @@ void Renderer::Build(Runtime& runtime, const Graphics* graphics, int width, int 
         if (material && material->HasProperty("_Color")) {
             color = material->GetMainColor();
         }
-        draws.push_back({filter->SharedMesh(), renderer->GetTransform().LocalToWorldMatrix(), color,
-                         material ? material->renderQueue : 2000});
+        draws.push_back({{filter->SharedMesh(), renderer->GetTransform().LocalToWorldMatrix(),
+                          color, material ? material->renderQueue : 2000},
+                         renderer->Object().Layer()});
     }
     // By render queue, so that decals and see-through materials go over what they cover.
-    std::stable_sort(draws.begin(), draws.end(), [](const MeshDraw& a, const MeshDraw& b) {
-        return a.renderQueue < b.renderQueue;
+    std::stable_sort(draws.begin(), draws.end(), [](const auto& a, const auto& b) {
+        return a.first.renderQueue < b.first.renderQueue;
     });
-    for (std::size_t i = 0; i < cameras.size(); ++i) {
-        const Camera& camera = *cameras[i];
+    for (Camera* cameraPointer : cameras) {
+        const Camera& camera = *cameraPointer;
         ScenePass pass;
         pass.pixels = camera.PixelRect();
         const Transform& transform = camera.GetTransform();
@@ -403,19 +430,26 @@ void Renderer::Build(Runtime& runtime, const Graphics* graphics, int width, int 
             Matrix4x4::TRS(transform.Position(), transform.Rotation(), Vector3::One()).Inverse();
         pass.viewProjection = Projection(camera, camera.Aspect()) * view;
         pass.eye = transform.Position();
-        pass.clearColor = i == 0;
-        pass.draws = draws;
-        for (const MeshDraw& draw : draws) {
-            stats.triangles += static_cast<int>(draw.mesh->triangles.size() / 3);
+        pass.depth = camera.depth;
+        // The record has no background colour: a solid-colour clear shows the sky's stand-in too.
+        pass.clear = camera.clearFlags == CameraClearFlags::DepthOnly ? PassClear::Depth
+                     : camera.clearFlags == CameraClearFlags::Nothing ? PassClear::None
+                                                                      : PassClear::ColorAndDepth;
+        pass.fog = CameraFog(*cameraPointer, settings);
+        for (const auto& [draw, layer] : draws) {
+            if (camera.DrawsLayer(layer)) {
+                pass.draws.push_back(draw);
+                stats.triangles += static_cast<int>(draw.mesh->triangles.size() / 3);
+            }
         }
-        stats.meshDraws += static_cast<int>(draws.size());
+        stats.meshDraws += static_cast<int>(pass.draws.size());
         list.passes.push_back(std::move(pass));
     }
-    BuildUi(runtime, width, height, list, stats);
+    BuildUi(runtime, cameras, width, height, list, stats);
 }
 
-void Renderer::BuildUi(Runtime& runtime, int width, int height, FrameList& list,
-                       FrameStats& stats) {
+void Renderer::BuildUi(Runtime& runtime, const std::vector<Camera*>& cameras, int width, int height,
+                       FrameList& list, FrameStats& stats) {
     const float white = GlyphAtlas::WhiteU();
     const auto addQuad = [&](const Vector2(&p)[4], const float(&uv)[4][2], const Color& c) {
         static constexpr int kOrder[6] = {0, 1, 2, 0, 2, 3};
@@ -444,9 +478,19 @@ void Renderer::BuildUi(Runtime& runtime, int width, int height, FrameList& list,
         }
         root->BuildDrawList(drawList);
         const float unitsPerPixel = root->PixelSizeAdjustment();
+        // In the pass of the root's UI camera; on top of every pass without one.
+        std::size_t afterPass = cameras.size();
+        for (std::size_t i = 0; i < cameras.size(); ++i) {
+            const auto* uiCamera = cameras[i]->Object().GetComponent<ui::UiCamera>();
+            if (uiCamera != nullptr && uiCamera->Root() == root) {
+                afterPass = i;
+                break;
+            }
+        }
         for (const ui::DrawItem& item : drawList.Items()) {
             // Scissor state per item; consecutive items with the same state share a batch.
             UiBatch batch;
+            batch.afterPass = afterPass;
             if (item.clipped) {
                 const Vector2 low = root->UiToScreen({item.clip.xMin(), item.clip.yMin()});
                 const Vector2 high = root->UiToScreen({item.clip.xMax(), item.clip.yMax()});
@@ -557,7 +601,7 @@ void Renderer::BuildUi(Runtime& runtime, int width, int height, FrameList& list,
             }
             if (!list.uiBatches.empty()) {
                 UiBatch& last = list.uiBatches.back();
-                if (last.scissor == batch.scissor &&
+                if (last.afterPass == batch.afterPass && last.scissor == batch.scissor &&
                     (!batch.scissor || std::tie(last.sx, last.sy, last.sw, last.sh) ==
                                            std::tie(batch.sx, batch.sy, batch.sw, batch.sh))) {
                     last.count += added;
@@ -569,6 +613,9 @@ void Renderer::BuildUi(Runtime& runtime, int width, int height, FrameList& list,
             list.uiBatches.push_back(batch);
         }
     }
+    // In pass order; within a pass, roots and items keep the order they were drawn in.
+    std::stable_sort(list.uiBatches.begin(), list.uiBatches.end(),
+                     [](const UiBatch& a, const UiBatch& b) { return a.afterPass < b.afterPass; });
 }
 
 Renderer::GpuMesh* Renderer::Upload(const std::shared_ptr<Mesh>& mesh) {
@@ -676,32 +723,58 @@ void Renderer::Draw(const FrameList& list, int width, int height) {
         glUniform3f(uniform(("uPointColors" + index).c_str()), light.color.r, light.color.g,
                     light.color.b);
     }
-    glUniform1i(uniform("uFogMode"), list.fogMode);
-    glUniform3f(uniform("uFogColor"), list.fogColor.r, list.fogColor.g, list.fogColor.b);
-    glUniform3f(uniform("uFogParameters"), list.fogDensity, list.fogStart, list.fogEnd);
     const GLint modelLocation = uniform("uModel");
     const GLint normalLocation = uniform("uNormalMatrix");
     const GLint colorLocation = uniform("uColor");
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDisable(GL_CULL_FACE);
-    // Left-handed: clockwise triangles face the viewer.
-    glFrontFace(GL_CW);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    for (const ScenePass& pass : list.passes) {
+    const auto sceneState = [] {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDisable(GL_CULL_FACE);
+        // Left-handed: clockwise triangles face the viewer.
+        glFrontFace(GL_CW);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    };
+    sceneState();
+
+    // The UI's glyphs and vertices, drawn after the passes of their cameras.
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, s.atlasTexture);
+    if (s.atlas.dirty) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kAtlasSize, kAtlasSize, GL_RED, GL_UNSIGNED_BYTE,
+                        s.atlas.pixels.data());
+        s.atlas.dirty = false;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, s.uiVbo);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(list.uiVertices.size() * sizeof(UiVertex)),
+                 list.uiVertices.data(), GL_STREAM_DRAW);
+    std::size_t nextBatch = 0;
+
+    for (std::size_t p = 0; p < list.passes.size(); ++p) {
+        const ScenePass& pass = list.passes[p];
         const int px = static_cast<int>(std::lround(pass.pixels.x));
         const int py = static_cast<int>(std::lround(pass.pixels.y));
         const int pw = std::max(1, static_cast<int>(std::lround(pass.pixels.width)));
         const int ph = std::max(1, static_cast<int>(std::lround(pass.pixels.height)));
         glViewport(px, py, pw, ph);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(px, py, pw, ph);
-        glDepthMask(GL_TRUE);
-        glClear(pass.clearColor ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_SCISSOR_TEST);
-        glUniformMatrix4fv(uniform("uViewProjection"), 1, GL_FALSE, &pass.viewProjection[0][0]);
-        glUniform3f(uniform("uEye"), pass.eye.x, pass.eye.y, pass.eye.z);
+        if (pass.clear != PassClear::None) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(px, py, pw, ph);
+            glDepthMask(GL_TRUE);
+            glClear(pass.clear == PassClear::ColorAndDepth
+                        ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT
+                        : GL_DEPTH_BUFFER_BIT);
+            glDisable(GL_SCISSOR_TEST);
+        }
+        if (!pass.draws.empty()) {
+            glUniformMatrix4fv(uniform("uViewProjection"), 1, GL_FALSE, &pass.viewProjection[0][0]);
+            glUniform3f(uniform("uEye"), pass.eye.x, pass.eye.y, pass.eye.z);
+            glUniform1i(uniform("uFogMode"), pass.fog.mode);
+            glUniform3f(uniform("uFogColor"), pass.fog.color.r, pass.fog.color.g, pass.fog.color.b);
+            glUniform3f(uniform("uFogParameters"), pass.fog.density, pass.fog.start, pass.fog.end);
+        }
         for (const MeshDraw& draw : pass.draws) {
             const GpuMesh* gpu = Upload(draw.mesh);
             if (gpu == nullptr) {
@@ -716,8 +789,13 @@ void Renderer::Draw(const FrameList& list, int width, int height) {
             glBindVertexArray(gpu->vao);
             glDrawElements(GL_TRIANGLES, gpu->indices, GL_UNSIGNED_INT, nullptr);
         }
+        glDepthMask(GL_TRUE);
+        if (nextBatch < list.uiBatches.size() && list.uiBatches[nextBatch].afterPass == p) {
+            DrawUi(list, nextBatch, p, width, height);
+            glUseProgram(s.sceneProgram);
+            sceneState();
+        }
     }
-    glDepthMask(GL_TRUE);
     // Meshes that no longer exist or were not drawn this frame.
     for (auto it = s.meshes.begin(); it != s.meshes.end();) {
         if (!it->second.used || it->second.mesh.expired()) {
@@ -730,28 +808,28 @@ void Renderer::Draw(const FrameList& list, int width, int height) {
             ++it;
         }
     }
+    // The UI of roots without a camera of their own, on top.
+    DrawUi(list, nextBatch, list.passes.size(), width, height);
 
-    // The UI on top.
+    // Onto the window.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Renderer::DrawUi(const FrameList& list, std::size_t& next, std::size_t pass, int width,
+                      int height) {
+    State& s = *m_state;
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glUseProgram(s.uiProgram);
     glUniform2f(glGetUniformLocation(s.uiProgram, "uScreen"), static_cast<float>(width),
                 static_cast<float>(height));
     glUniform1i(glGetUniformLocation(s.uiProgram, "uAtlas"), 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, s.atlasTexture);
-    if (s.atlas.dirty) {
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kAtlasSize, kAtlasSize, GL_RED, GL_UNSIGNED_BYTE,
-                        s.atlas.pixels.data());
-        s.atlas.dirty = false;
-    }
     glBindVertexArray(s.uiVao);
-    glBindBuffer(GL_ARRAY_BUFFER, s.uiVbo);
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(list.uiVertices.size() * sizeof(UiVertex)),
-                 list.uiVertices.data(), GL_STREAM_DRAW);
-    for (const UiBatch& batch : list.uiBatches) {
+    for (; next < list.uiBatches.size() && list.uiBatches[next].afterPass <= pass; ++next) {
+        const UiBatch& batch = list.uiBatches[next];
         if (batch.scissor) {
             glEnable(GL_SCISSOR_TEST);
             glScissor(batch.sx, batch.sy, batch.sw, batch.sh);
@@ -763,12 +841,6 @@ void Renderer::Draw(const FrameList& list, int width, int height) {
     }
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
-
-    // Onto the window.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 Image Renderer::Capture() const {

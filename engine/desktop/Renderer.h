@@ -26,11 +26,22 @@ struct PointLight {
     float range = 10.0f;
     Color color;  // Times intensity.
 };
+struct PassFog {
+    int mode = 0;  // 0 none, 1 linear, 2 exponential, 3 exponential squared.
+    Color color;
+    float density = 0.0f, start = 0.0f, end = 0.0f;
+};
+// What a pass clears in its rectangle before it draws.
+enum class PassClear { ColorAndDepth, Depth, None };
+// One camera's pass: its clear, the meshes on the layers of its culling mask, its fog (the run's,
+// or the one a render listener beside the camera sets), then the UI roots it serves.
 struct ScenePass {
     Matrix4x4 viewProjection;
     Vector3 eye;
     Rect pixels;
-    bool clearColor = false;
+    PassClear clear = PassClear::ColorAndDepth;
+    float depth = 0.0f;
+    PassFog fog;
     std::vector<MeshDraw> draws;
 };
 struct UiVertex {
@@ -39,6 +50,8 @@ struct UiVertex {
     float r, g, b, a;
 };
 struct UiBatch {
+    // Drawn after this pass (the pass of its root's UI camera); past the last pass: on top.
+    std::size_t afterPass = 0;
     bool scissor = false;
     int sx = 0, sy = 0, sw = 0, sh = 0;
     std::size_t first = 0;
@@ -50,10 +63,6 @@ struct FrameList {
     Vector3 sunDirection;
     Color sunColor;
     std::vector<PointLight> points;
-    bool fog = false;
-    int fogMode = 0;
-    Color fogColor;
-    float fogDensity = 0.0f, fogStart = 0.0f, fogEnd = 0.0f;
     std::vector<UiVertex> uiVertices;
     std::vector<UiBatch> uiBatches;
 };
@@ -79,7 +88,9 @@ public:
 private:
     struct GpuMesh;
     struct State;
-    void BuildUi(Runtime& runtime, int width, int height, FrameList& list, FrameStats& stats);
+    void BuildUi(Runtime& runtime, const std::vector<Camera*>& cameras, int width, int height,
+                 FrameList& list, FrameStats& stats);
+    void DrawUi(const FrameList& list, std::size_t& next, std::size_t pass, int width, int height);
     GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
 
     std::unique_ptr<State> m_state;
