@@ -44,6 +44,25 @@ std::optional<float> AudioMixer::GetFloat(std::string_view name) const {
     return found == m_parameters.end() ? std::nullopt : std::optional(found->second);
 }
 
+float AudioMixer::DecibelsToGain(float decibels) {
+    constexpr float kFloor = -80.0f;
+    if (std::isnan(decibels) || decibels <= kFloor) {
+        return 0.0f;
+    }
+    return std::pow(10.0f, decibels / 20.0f);
+}
+
+void AudioSource::SetOutput(std::shared_ptr<const AudioMixer> mixer, std::string volumeParameter) {
+    m_output = std::move(mixer);
+    m_outputVolume = std::move(volumeParameter);
+}
+
+float AudioSource::OutputGain() const {
+    const std::optional<float> decibels =
+        m_output ? m_output->GetFloat(m_outputVolume) : std::nullopt;
+    return decibels ? AudioMixer::DecibelsToGain(*decibels) : 1.0f;
+}
+
 void AudioSource::SetVolume(float volume) {
     m_volume = std::isnan(volume) ? 0.0f : Mathf::Clamp01(volume);
 }

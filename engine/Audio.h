@@ -35,6 +35,9 @@ public:
     bool SetFloat(std::string_view name, float decibels);
     std::optional<float> GetFloat(std::string_view name) const;
 
+    // The amplitude factor of a level in decibels: 1 at 0 dB, 0 at the floor of -80 dB and below.
+    static float DecibelsToGain(float decibels);
+
 private:
     std::map<std::string, float, std::less<>> m_parameters;
 };
@@ -54,6 +57,13 @@ public:
     void SetPitch(float pitch) { m_pitch = pitch; }
     float Pitch() const { return m_pitch; }
 
+    // Routes the source through a mixer's named volume; no mixer routes it nowhere.
+    void SetOutput(std::shared_ptr<const AudioMixer> mixer, std::string volumeParameter);
+    const std::shared_ptr<const AudioMixer>& OutputMixer() const { return m_output; }
+    const std::string& OutputVolume() const { return m_outputVolume; }
+    // The amplitude factor of the routed volume: 1 unrouted or when the mixer lacks the name.
+    float OutputGain() const;
+
     // From the start. An inactive source or one without a clip plays nothing (a warning for the
     // inactive one).
     void Play();
@@ -72,6 +82,8 @@ protected:
 
 private:
     std::shared_ptr<const AudioClip> m_clip;
+    std::shared_ptr<const AudioMixer> m_output;
+    std::string m_outputVolume;
     float m_volume = 1.0f;
     float m_pitch = 1.0f;
     float m_time = 0.0f;

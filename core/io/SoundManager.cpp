@@ -152,6 +152,24 @@ void SoundSources::Awake() {
     }
 }
 
+void SoundSources::RouteToMixer() {
+    const std::pair<const SourceList*, const char*> groups[] = {
+        {&AtmosphereSources, "SoundVolume"},
+        {&GameFxSources, "SoundVolume"},
+        {&MusicSources, "MusicVolume"},
+        {&AtmosphereFxSources, "SoundVolume"},
+        {&UiSoundSources, "SoundVolume"}};
+    for (const auto& [list, volume] : groups) {
+        for (const auto& handle : *list) {
+            if (SoundSourceController* controller = handle.Get()) {
+                if (auto* source = controller->GetComponent<engine::AudioSource>()) {
+                    source->SetOutput(Mixer, volume);
+                }
+            }
+        }
+    }
+}
+
 // SoundManager
 
 void SoundManager::Init(SoundTable sounds) {
@@ -164,6 +182,7 @@ void SoundManager::Init(SoundTable sounds) {
     m_sources.Reset(GetRuntime().FindObjectOfType<SoundSources>());
     GetRuntime().Services().Register(*this);
     if (SoundSources* sources = m_sources.Get()) {
+        sources->RouteToMixer();
         m_listenerHolder.Reset(sources->GetComponentInChildren<SoundListenerHolder>(true));
         if (SoundListenerHolder* holder = m_listenerHolder.Get()) {
             holder->FetchListener();

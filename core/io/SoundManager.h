@@ -68,6 +68,9 @@ public:
     SourceList UiSoundSources;
 
     void ReadFields(const engine::Json& fields) override;
+    // Routes the audio source of every group's sources through the mixer: the music sources
+    // through "MusicVolume", the others through "SoundVolume".
+    void RouteToMixer();
 
 protected:
     void Awake() override;

@@ -107,6 +107,10 @@ void AudioOutput::Update(Runtime& runtime) {
     if (m_device == 0) {
         return;
     }
+    m_mixdown.Update(Gather(runtime), 1.0f);
+}
+
+std::vector<AudioMixdown::Source> AudioOutput::Gather(Runtime& runtime) {
     std::vector<AudioMixdown::Source> sources;
     for (AudioSource* source : runtime.FindObjectsOfType<AudioSource>()) {
         if (!source->IsPlaying() || !source->Clip()) {
@@ -117,9 +121,10 @@ void AudioOutput::Update(Runtime& runtime) {
             continue;
         }
         sources.push_back({reinterpret_cast<std::uintptr_t>(source), samples, source->Time(),
-                           source->Volume(), source->Pitch(), source->Loop()});
+                           source->Volume() * source->OutputGain(), source->Pitch(),
+                           source->Loop()});
     }
-    m_mixdown.Update(sources, 1.0f);
+    return sources;
 }
 
 std::shared_ptr<const std::vector<float>> AudioOutput::Samples(Runtime& runtime,

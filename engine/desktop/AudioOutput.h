@@ -65,6 +65,9 @@ public:
     // False (logged as a warning) when no device opens: the game then plays silently.
     bool Open();
     void Update(Runtime& runtime);
+    // The voices of the runtime's playing sources, each at its volume times its routed mixer
+    // volume; what Update hands the device.
+    std::vector<AudioMixdown::Source> Gather(Runtime& runtime);
 
 private:
     std::uint32_t m_device = 0;

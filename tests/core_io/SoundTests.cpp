@@ -71,6 +71,25 @@ TEST_F(SoundTest, MixerVolumesAreDecibelsBelowFull) {
     }
 }
 
+// Init routes each group's sources through its mixer volume; -20 dB is a tenth of the
+// amplitude and -80 dB silence.
+TEST_F(SoundTest, GroupsAreRoutedThroughTheirMixerVolume) {
+    EXPECT_EQ(music->Source()->OutputMixer(), sources->Mixer);
+    EXPECT_EQ(music->Source()->OutputVolume(), "MusicVolume");
+    EXPECT_EQ(Fx(0)->Source()->OutputVolume(), "SoundVolume");
+    struct Case {
+        float volume, gain;
+    };
+    for (const Case& c : {Case{1, 1}, Case{0.75f, 0.1f}, Case{0.5f, 0.01f}, Case{0, 0}}) {
+        manager->SetMusicVolume(c.volume);
+        EXPECT_NEAR(music->Source()->OutputGain(), c.gain, 1e-6f) << c.volume;
+        EXPECT_FLOAT_EQ(Fx(0)->Source()->OutputGain(), 1.0f);
+    }
+    // A mixer without the routed name leaves the source at full gain.
+    music->Source()->SetOutput(std::make_shared<AudioMixer>(), "MusicVolume");
+    EXPECT_FLOAT_EQ(music->Source()->OutputGain(), 1.0f);
+}
+
 TEST_F(SoundTest, ReplayingTheMusicFadesOnlyWithAFadeTime) {
     manager->PlayMusic("music_1", 0, 0.5f, true);
     Step(3);

@@ -8,7 +8,11 @@
 #include <sstream>
 #include <vector>
 
+#include "core/io/SoundManager.h"
 #include "engine/Json.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/Runtime.h"
 #include "engine/SoundClips.h"
 #include "engine/desktop/AudioOutput.h"
 
@@ -120,6 +124,65 @@ TEST(DesktopAudio, LoudMixesClipInsteadOfWrapping) {
     std::vector<float> out(2 * 4);
     mixdown.Mix(out.data(), 4);
     EXPECT_FLOAT_EQ(out[0], 1.0f);
+}
+
+// The sound layer's music and effect sources reach the mix at the mixer's named volumes.
+TEST(DesktopAudio, MixerVolumesScaleTheirGroupsAndMutingSilencesThem) {
+    engine::Log::SetSinkEnabled(false);
+    engine::Runtime runtime;
+    engine::SoundSamples tone;
+    tone.mono.assign(kAudioRate, 0.25f);
+    runtime.GetResources().AddText("sounds/tone.json", R"({"length": 1})");
+    runtime.GetResources().AddBytes("sounds/tone.wav", engine::EncodeWav(tone));
+    engine::SceneObject* root = runtime.CreateObject("Sounds");
+    auto* groups = root->AddComponent<game::SoundSources>();
+    const auto addSource = [&](const char* name) {
+        engine::SceneObject* object = runtime.CreateObject(name, &root->GetTransform());
+        object->AddComponent<engine::AudioSource>();
+        return object->AddComponent<game::SoundSourceController>();
+    };
+    groups->MusicSources.emplace_back(addSource("Music"));
+    groups->GameFxSources.emplace_back(addSource("Fx"));
+    // An audio source of no group plays at its own volume whatever the mixer says.
+    engine::SceneObject* loose = runtime.CreateObject("Loose");
+    auto* looseSource = loose->AddComponent<engine::AudioSource>();
+    auto* manager = runtime.CreateObject("Manager")->AddComponent<game::SoundManager>();
+    manager->Init({{"tone", "sounds/tone"}});
+    manager->PlayMusic("tone", 0, 1, true);
+    manager->PlaySound("tone", 0, 1, true);
+    looseSource->SetClip(engine::AudioClip::Load(runtime.GetResources(), "sounds/tone"));
+    looseSource->SetLoop(true);
+    looseSource->Play();
+
+    engine::desktop::AudioOutput output;
+    const auto mixed = [&] {
+        AudioMixdown mixdown;
+        mixdown.Update(output.Gather(runtime), 1.0f);
+        std::vector<float> out(2 * 64);
+        mixdown.Mix(out.data(), 64);
+        return out[0];
+    };
+    struct Case {
+        float sound, music, expected;
+    };
+    const Case cases[] = {
+        {1, 1, 0.75f},              // Each of the three at full volume.
+        {1, 0, 0.5f},               // Music muted: effect and the loose source.
+        {0, 1, 0.5f},               // Effects muted.
+        {0, 0, 0.25f},              // Both muted: only the loose source.
+        {0.75f, 1, 0.5f + 0.025f},  // -20 dB is a tenth of the amplitude.
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sound << " " << c.music);
+        manager->SetSoundVolume(c.sound);
+        manager->SetMusicVolume(c.music);
+        EXPECT_NEAR(mixed(), c.expected, 1e-4f);
+    }
+    looseSource->Stop();
+    manager->SetSoundVolume(0);
+    manager->SetMusicVolume(0);
+    EXPECT_FLOAT_EQ(mixed(), 0.0f);
+    engine::Log::SetSinkEnabled(true);
 }
 
 }  // namespace
