@@ -55,11 +55,14 @@ struct FrameStats {
 // rendering records and UI draw lists, and feeds keyboard, mouse and game controllers into the
 // platform input.
 //
-// Input mapping: keys to key codes; the mouse position, buttons (0 left, 1 right, 2 middle) and
-// wheel as the mouse; the left button also presses the UI through the UI cameras; while the
-// right button is held (or mouse look is switched on) the mouse turns relative and its motion is
-// the axes "Mouse X" and "Mouse Y"; WASD also drive the axes "Horizontal" and "Vertical"; game
-// controllers drive "Joystick Horizontal/Vertical 1/2" and the buttons "Joystick A/B/X/Y".
+// Input mapping, onto what the game's input readers read: keys to key codes (the player's keys
+// W A S D, left Shift, E, Q, Space, P and R, Escape); the mouse position, buttons (0 left,
+// 1 right, 2 middle) and wheel ("Mouse ScrollWheel") as the mouse; the left button also presses
+// the UI through the UI cameras; while the right button is held (or mouse look is switched on)
+// the mouse turns relative, its motion is the axes "Mouse X" and "Mouse Y" (a tenth of a unit a
+// pixel) and the left button holds the key E (use) instead of pressing the screens; WASD also
+// drive the axes "Horizontal" and "Vertical"; game controllers drive "Joystick Horizontal/Vertical
+// 1/2" and the buttons "Joystick A/B/X/Y".
 class DesktopWindow {
 public:
     // A window on the current display; nothing (logged) when no display or GL 3.3 is there.

@@ -182,6 +182,9 @@ struct DesktopWindow::Impl {
     int height = 0;
     bool mouseLook = false;
     bool lookHeld = false;
+    // While the mouse looks, the left button uses: it holds the key E down with the key itself.
+    bool useKeyHeld = false;
+    bool useButtonHeld = false;
     Vector2 mouse;  // Window pixels from the top left.
 
     explicit Impl(Runtime& r) : runtime(r) {}
@@ -209,6 +212,16 @@ struct DesktopWindow::Impl {
 
     Vector2 ScreenPoint(float x, float y) const {
         return {x + 0.5f, static_cast<float>(height) - y - 0.5f};
+    }
+
+    // The key E is down while the key or the use button holds it.
+    void SetUse(bool button, bool key) {
+        const bool was = useButtonHeld || useKeyHeld;
+        useButtonHeld = button;
+        useKeyHeld = key;
+        if (input != nullptr && was != (button || key)) {
+            input->InjectKey(KeyCode::E, button || key);
+        }
     }
 
     void UpdateRelativeMode() {
@@ -267,7 +280,11 @@ struct DesktopWindow::Impl {
             case SDL_KEYUP:
                 if (event.key.repeat == 0 && input != nullptr) {
                     if (const auto key = KeyFromScancode(event.key.keysym.scancode)) {
-                        input->InjectKey(*key, event.type == SDL_KEYDOWN);
+                        if (*key == KeyCode::E) {
+                            SetUse(useButtonHeld, event.type == SDL_KEYDOWN);
+                        } else {
+                            input->InjectKey(*key, event.type == SDL_KEYDOWN);
+                        }
                     }
                 }
                 break;
@@ -291,6 +308,12 @@ struct DesktopWindow::Impl {
             case SDL_MOUSEBUTTONUP: {
                 const bool down = event.type == SDL_MOUSEBUTTONDOWN;
                 const int button = ButtonIndex(event.button.button);
+                // Pressed while looking, or released after such a press: the use button, not a
+                // press of the screens.
+                if (button == 0 && (down ? mouseLook || lookHeld : useButtonHeld)) {
+                    SetUse(down, useKeyHeld);
+                    break;
+                }
                 if (!(mouseLook || lookHeld)) {
                     mouse = {static_cast<float>(event.button.x),
                              static_cast<float>(event.button.y)};
@@ -441,10 +464,6 @@ void DesktopWindow::SetInput(Input* input) {
     input->SetScreenSize(m_impl->width, m_impl->height);
     input->MapAxis("Horizontal", {KeyCode::D, KeyCode::A});
     input->MapAxis("Vertical", {KeyCode::W, KeyCode::S});
-    input->MapButton("Use", KeyCode::E);
-    input->MapButton("Rotate", KeyCode::R);
-    input->MapButton("Jump", KeyCode::Space);
-    input->MapButton("Pause", KeyCode::Escape);
     input->MapButton("Joystick A", KeyCode::JoystickButton0);
     input->MapButton("Joystick B", KeyCode::JoystickButton1);
     input->MapButton("Joystick X", KeyCode::JoystickButton2);

@@ -266,6 +266,79 @@ TEST_F(DesktopFixture, ResizeReachesInputUiAndTheFrame) {
     window->SetInput(nullptr);
 }
 
+// The keys the player's controls and the screens read reach the input as their key codes.
+TEST_F(DesktopFixture, PlayerKeysReachTheInputAsKeyCodes) {
+    engine::Input input(runtime);
+    window->SetInput(&input);
+    for (const char* name :
+         {"W", "A", "S", "D", "LeftShift", "E", "Q", "Space", "P", "R", "Escape"}) {
+        SCOPED_TRACE(name);
+        const auto key = engine::KeyCodeFromName(name);
+        ASSERT_TRUE(key);
+        const std::string press = std::string(R"([{"type": "key", "key": ")") + name;
+        ASSERT_TRUE(window->QueueEvents(press + R"(", "down": true}])"));
+        ASSERT_TRUE(window->PumpEvents());
+        runtime.Step(1.0f / 60.0f);
+        EXPECT_TRUE(input.GetKeyDown(*key));
+        ASSERT_TRUE(window->QueueEvents(press + R"(", "down": false}])"));
+        ASSERT_TRUE(window->PumpEvents());
+        runtime.Step(1.0f / 60.0f);
+        EXPECT_TRUE(input.GetKeyUp(*key));
+    }
+    window->SetInput(nullptr);
+}
+
+// While the right button holds the mouse look, motion is the look axes and the left button
+// uses (the key E) instead of pressing the screens.
+TEST_F(DesktopFixture, MouseLookTurnsAndTheLeftButtonUses) {
+    engine::Input input(runtime);
+    window->SetInput(&input);
+    engine::SceneObject* root = AddUiRoot();
+    engine::SceneObject* buttonObject = runtime.CreateObject("Button", &root->GetTransform());
+    buttonObject->AddComponent<engine::ui::Widget>()->SetSize(2000, 2000);
+    int clicks = 0;
+    engine::ui::EventListener::Get(*buttonObject).OnClick.Add([&](engine::SceneObject&) {
+        ++clicks;
+    });
+    const auto frame = [&](const char* events) {
+        ASSERT_TRUE(window->QueueEvents(events));
+        ASSERT_TRUE(window->PumpEvents());
+        runtime.Step(1.0f / 60.0f);
+    };
+
+    // Entering relative mode drops the motion events queued behind it, so the look starts a
+    // frame earlier.
+    frame(R"([{"type": "motion", "x": 640, "y": 360},
+              {"type": "button", "button": 1, "down": true}])");
+    frame(R"([{"type": "motion", "dx": 30, "dy": -20},
+              {"type": "button", "button": 0, "down": true}])");
+    EXPECT_FLOAT_EQ(input.GetAxis("Mouse X"), 3.0f);
+    EXPECT_FLOAT_EQ(input.GetAxis("Mouse Y"), 2.0f);  // Up is positive.
+    EXPECT_TRUE(input.GetKeyDown(engine::KeyCode::E));
+    EXPECT_FALSE(input.GetMouseButton(0));
+    // The key and the button together: E stays down until both let go.
+    frame(R"([{"type": "key", "key": "E", "down": true},
+              {"type": "button", "button": 0, "down": false}])");
+    EXPECT_TRUE(input.GetKey(engine::KeyCode::E));
+    EXPECT_FLOAT_EQ(input.GetAxis("Mouse X"), 0.0f);
+    frame(R"([{"type": "key", "key": "E", "down": false}])");
+    EXPECT_TRUE(input.GetKeyUp(engine::KeyCode::E));
+    // A use press released after the look ended is still the use button's release.
+    frame(R"([{"type": "button", "button": 0, "down": true},
+              {"type": "button", "button": 1, "down": false}])");
+    EXPECT_TRUE(input.GetKey(engine::KeyCode::E));
+    frame(R"([{"type": "button", "button": 0, "down": false}])");
+    EXPECT_FALSE(input.GetKey(engine::KeyCode::E));
+    EXPECT_EQ(clicks, 0);
+    // Without the look the left button presses the screens again.
+    frame(R"([{"type": "motion", "x": 640, "y": 360},
+              {"type": "button", "button": 0, "down": true},
+              {"type": "button", "button": 0, "down": false}])");
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(input.GetKey(engine::KeyCode::E));
+    window->SetInput(nullptr);
+}
+
 TEST_F(DesktopFixture, MalformedEventScriptsQueueNothing) {
     engine::Input input(runtime);
     window->SetInput(&input);
