@@ -87,6 +87,15 @@ public:
     std::string name;
     int width = 0;
     int height = 0;
+    // The image, 4 bytes RGBA a pixel, rows from the bottom (v = 0); empty when the record has no
+    // image. Renderers read it once per texture record.
+    std::vector<std::uint8_t> rgba;
+
+    bool HasPixels() const {
+        return width > 0 && height > 0 &&
+               rgba.size() ==
+                   static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    }
 };
 
 // Named colour, float and texture properties over a shader name.

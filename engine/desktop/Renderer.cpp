@@ -28,14 +28,17 @@ constexpr Color kSkyColor{0.55f, 0.70f, 0.88f, 1.0f};
 const char* const kSceneVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
 out vec3 vWorld;
 out vec3 vNormal;
+out vec2 vUv;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
+    vUv = aUv;
     vNormal = uNormalMatrix * aNormal;
     gl_Position = uViewProjection * world;
 }
@@ -44,7 +47,10 @@ void main() {
 const char* const kSceneFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
+in vec2 vUv;
 uniform vec4 uColor;
+uniform int uTextured;
+uniform sampler2D uTexture;
 uniform vec3 uAmbient;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
@@ -67,7 +73,8 @@ void main() {
         light += uPointColors[i] * max(dot(n, toLight / max(distance, 0.0001)), 0.0)
                * falloff * falloff;
     }
-    vec3 color = uColor.rgb * light;
+    vec4 albedo = uTextured != 0 ? uColor * texture(uTexture, vUv) : uColor;
+    vec3 color = albedo.rgb * light;
     if (uFogMode > 0) {
         float d = length(vWorld - uEye);
         float f;
@@ -76,7 +83,7 @@ void main() {
         else f = exp(-(uFogParameters.x * d) * (uFogParameters.x * d));
         color = mix(uFogColor, color, f);
     }
-    fragColor = vec4(color, uColor.a);
+    fragColor = vec4(color, albedo.a);
 }
 )";
 
@@ -209,6 +216,7 @@ std::uint64_t Checksum(const Mesh& mesh) {
     };
     mix(mesh.vertices.data(), mesh.vertices.size() * sizeof(Vector3));
     mix(mesh.normals.data(), mesh.normals.size() * sizeof(Vector3));
+    mix(mesh.uv.data(), mesh.uv.size() * sizeof(Vector2));
     mix(mesh.triangles.data(), mesh.triangles.size() * sizeof(int));
     return hash;
 }
@@ -294,6 +302,12 @@ struct Renderer::GpuMesh {
     bool used = false;
 };
 
+struct Renderer::GpuTexture {
+    std::weak_ptr<const Texture> texture;
+    GLuint name = 0;
+    bool used = false;
+};
+
 struct Renderer::State {
     GLuint sceneProgram = 0;
     GLuint uiProgram = 0;
@@ -303,8 +317,12 @@ struct Renderer::State {
     int fbWidth = 0, fbHeight = 0;
     GlyphAtlas atlas;
     std::map<const Mesh*, GpuMesh> meshes;
+    std::map<const Texture*, GpuTexture> textures;
     std::vector<ui::DrawItem> scratch;
     ~State() {
+        for (auto& [key, gpu] : textures) {
+            glDeleteTextures(1, &gpu.name);
+        }
         for (auto& [key, gpu] : meshes) {
             glDeleteVertexArrays(1, &gpu.vao);
             glDeleteBuffers(1, &gpu.vbo);
@@ -413,8 +431,14 @@ void Renderer::Build(Runtime& runtime, const Graphics* graphics, int width, int 
         if (material && material->HasProperty("_Color")) {
             color = material->GetMainColor();
         }
+        std::shared_ptr<const Texture> texture =
+            material ? material->GetTexture("_MainTex") : nullptr;
+        if (texture && (!texture->HasPixels() ||
+                        filter->SharedMesh()->uv.size() != filter->SharedMesh()->vertices.size())) {
+            texture.reset();
+        }
         draws.push_back({{filter->SharedMesh(), renderer->GetTransform().LocalToWorldMatrix(),
-                          color, material ? material->renderQueue : 2000},
+                          color, std::move(texture), material ? material->renderQueue : 2000},
                          renderer->Object().Layer()});
     }
     // By render queue, so that decals and see-through materials go over what they cover.
@@ -652,13 +676,15 @@ Renderer::GpuMesh* Renderer::Upload(const std::shared_ptr<Mesh>& mesh) {
         }
     }
     std::vector<float> data;
-    data.reserve(mesh->vertices.size() * 6);
+    data.reserve(mesh->vertices.size() * 8);
+    const bool hasUv = mesh->uv.size() == mesh->vertices.size();
     for (std::size_t i = 0; i < mesh->vertices.size(); ++i) {
         const glm::vec3 n = glm::length(glm::vec3(normals[i])) > 0.0f
                                 ? glm::normalize(glm::vec3(normals[i]))
                                 : glm::vec3(0.0f, 1.0f, 0.0f);
-        data.insert(data.end(),
-                    {mesh->vertices[i].x, mesh->vertices[i].y, mesh->vertices[i].z, n.x, n.y, n.z});
+        const Vector2 uv = hasUv ? mesh->uv[i] : Vector2::Zero();
+        data.insert(data.end(), {mesh->vertices[i].x, mesh->vertices[i].y, mesh->vertices[i].z, n.x,
+                                 n.y, n.z, uv.x, uv.y});
     }
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
@@ -669,13 +695,40 @@ Renderer::GpuMesh* Renderer::Upload(const std::shared_ptr<Mesh>& mesh) {
                  static_cast<GLsizeiptr>(mesh->triangles.size() * sizeof(int)),
                  mesh->triangles.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
                           reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                          reinterpret_cast<void*>(6 * sizeof(float)));
     glBindVertexArray(0);
     gpu.indices = static_cast<GLsizei>(mesh->triangles.size());
     return &gpu;
+}
+
+unsigned Renderer::UploadTexture(const std::shared_ptr<const Texture>& texture) {
+    GpuTexture& gpu = m_state->textures[texture.get()];
+    gpu.used = true;
+    if (gpu.name != 0 && gpu.texture.lock() == texture) {
+        return gpu.name;
+    }
+    if (gpu.name == 0) {
+        glGenTextures(1, &gpu.name);
+    }
+    gpu.texture = texture;
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, gpu.name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, texture->rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glActiveTexture(GL_TEXTURE0);
+    return gpu.name;
 }
 
 void Renderer::Draw(const FrameList& list, int width, int height) {
@@ -726,6 +779,9 @@ void Renderer::Draw(const FrameList& list, int width, int height) {
     const GLint modelLocation = uniform("uModel");
     const GLint normalLocation = uniform("uNormalMatrix");
     const GLint colorLocation = uniform("uColor");
+    const GLint texturedLocation = uniform("uTextured");
+    // Mesh textures on unit 1; the UI's glyphs keep unit 0.
+    glUniform1i(uniform("uTexture"), 1);
     const auto sceneState = [] {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
@@ -784,6 +840,13 @@ void Renderer::Draw(const FrameList& list, int width, int height) {
             glUniformMatrix4fv(modelLocation, 1, GL_FALSE, &draw.model[0][0]);
             glUniformMatrix3fv(normalLocation, 1, GL_FALSE, &normalMatrix[0][0]);
             glUniform4f(colorLocation, draw.color.r, draw.color.g, draw.color.b, draw.color.a);
+            const GLuint texture = draw.texture ? UploadTexture(draw.texture) : 0;
+            glUniform1i(texturedLocation, texture != 0 ? 1 : 0);
+            if (texture != 0) {
+                glActiveTexture(GL_TEXTURE1);
+                glBindTexture(GL_TEXTURE_2D, texture);
+                glActiveTexture(GL_TEXTURE0);
+            }
             // See-through surfaces do not hide what is drawn after them.
             glDepthMask(draw.color.a >= 1.0f ? GL_TRUE : GL_FALSE);
             glBindVertexArray(gpu->vao);
@@ -803,6 +866,15 @@ void Renderer::Draw(const FrameList& list, int width, int height) {
             glDeleteBuffers(1, &it->second.vbo);
             glDeleteBuffers(1, &it->second.ebo);
             it = s.meshes.erase(it);
+        } else {
+            it->second.used = false;
+            ++it;
+        }
+    }
+    for (auto it = s.textures.begin(); it != s.textures.end();) {
+        if (!it->second.used || it->second.texture.expired()) {
+            glDeleteTextures(1, &it->second.name);
+            it = s.textures.erase(it);
         } else {
             it->second.used = false;
             ++it;

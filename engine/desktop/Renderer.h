@@ -19,6 +19,8 @@ struct MeshDraw {
     std::shared_ptr<Mesh> mesh;
     Matrix4x4 model;
     Color color;
+    // The material's "_MainTex" when it has pixels and the mesh has texture coordinates.
+    std::shared_ptr<const Texture> texture;
     int renderQueue = 2000;
 };
 struct PointLight {
@@ -87,11 +89,13 @@ public:
 
 private:
     struct GpuMesh;
+    struct GpuTexture;
     struct State;
     void BuildUi(Runtime& runtime, const std::vector<Camera*>& cameras, int width, int height,
                  FrameList& list, FrameStats& stats);
     void DrawUi(const FrameList& list, std::size_t& next, std::size_t pass, int width, int height);
     GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
+    unsigned UploadTexture(const std::shared_ptr<const Texture>& texture);
 
     std::unique_ptr<State> m_state;
 };

@@ -103,6 +103,38 @@ TEST_F(TestRoom, DecalShowsOverItsWallAndGlassDoesNotHideIt) {
     EXPECT_TRUE(Bluish(Frame().At(640, 420)));
 }
 
+// A wall texture with pixels shows through the mesh's texture coordinates, tinted by the
+// colour; a texture whose pixels do not fill its size, or a mesh without coordinates, shows the
+// plain colour.
+TEST_F(TestRoom, TextureWithPixelsShowsOnTheWall) {
+    auto texture = std::make_shared<engine::Texture>();
+    texture->width = 2;
+    texture->height = 1;
+    texture->rgba = {255, 0, 0, 255, 0, 255, 0, 255};  // Red on the left, green on the right.
+    wall->SharedMaterial()->SetMainColor(Color::White());
+    wall->SharedMaterial()->SetTexture("_MainTex", texture);
+    const auto mesh = wall->Object().GetComponent<engine::MeshFilter>()->SharedMesh();
+    mesh->uv = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    // 180 pixels either side of the centre are 2 m along the 10 m wall: mostly one texel each.
+    engine::desktop::Image image = Frame();
+    const Color32 left = image.At(640 - 180, 300);
+    const Color32 right = image.At(640 + 180, 300);
+    EXPECT_TRUE(Reddish(left)) << int(left.r) << "," << int(left.g) << "," << int(left.b);
+    EXPECT_TRUE(right.g > 60 && right.g > 2 * right.r && right.g > 2 * right.b)
+        << int(right.r) << "," << int(right.g) << "," << int(right.b);
+
+    auto torn = std::make_shared<engine::Texture>(*texture);
+    torn->rgba.resize(4);
+    wall->SharedMaterial()->SetTexture("_MainTex", torn);
+    image = Frame();
+    EXPECT_FALSE(Reddish(image.At(640 - 180, 300)));
+    EXPECT_EQ(image.At(640 - 180, 300), image.At(640 + 180, 300));
+    wall->SharedMaterial()->SetTexture("_MainTex", texture);
+    mesh->uv.clear();
+    image = Frame();
+    EXPECT_EQ(image.At(640 - 180, 300), image.At(640 + 180, 300));
+}
+
 TEST_F(TestRoom, ScreenshotFileHoldsTheFrame) {
     const engine::desktop::Image image = Frame();
     const auto path = std::filesystem::temp_directory_path() /
