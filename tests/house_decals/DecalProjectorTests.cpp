@@ -188,6 +188,29 @@ TEST_F(DecalScene, TheDecalColliderIsHitBeforeTheWallBehindIt) {
     EXPECT_EQ(hit.collider, wall->GetComponent<engine::MeshCollider>());
 }
 
+// The box turned to face a side wall: the wall is brought into the box's own space, where the
+// decal lies flat in its x-y plane and lifts along its z axis.
+TEST_F(DecalScene, ATurnedProjectorProjectsAlongItsOwnAxis) {
+    engine::MeshFilter* side =
+        AddWall("SideWall", {0, 0, 0}, {0, 2.7f, 0}, {0, 2.7f, -2}, {0, 0, -2});
+    DecalProjector* decal = AddDecal({0, 1.2f, -1.6f}, {0.4f, 0.4f, 1.0f});
+    decal->GetTransform().SetEulerAngles({0, 90, 0});
+    engine::MeshFilter* targets[] = {side};
+    decal->Build(targets);
+
+    const Mesh& mesh = DecalMesh(*decal);
+    ASSERT_EQ(mesh.vertices.size(), 4u);
+    for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
+        EXPECT_NEAR(std::abs(mesh.vertices[i].x), 0.5f, 1e-4f);
+        EXPECT_NEAR(std::abs(mesh.vertices[i].y), 0.5f, 1e-4f);
+        EXPECT_NEAR(mesh.vertices[i].z, -DecalProjector::kDefaultPushDistance, 1e-5f);
+        ExpectNear(mesh.normals[i], Vector3::Back());
+    }
+    engine::RaycastHit hit;
+    ASSERT_TRUE(engine::Physics::Raycast(engine::Ray({-1, 1.2f, -1.6f}, Vector3::Right()), hit, 5));
+    EXPECT_EQ(hit.collider, decal->GetComponent<engine::MeshCollider>());
+}
+
 TEST_F(DecalScene, RebuildingReusesTheMeshAndSetsTheMaterial) {
     engine::MeshFilter* wall = AddWall("Wall", {-2, 0, 0}, {-2, 2.7f, 0}, {2, 2.7f, 0}, {2, 0, 0});
     DecalProjector* decal = AddDecal({0, 1, 0}, {0.5f, 0.5f, 0.5f});
