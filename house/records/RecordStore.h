@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "core/save/RecordLoad.h"
 #include "engine/Log.h"
 #include "house/records/RecordFields.h"
 
@@ -23,14 +24,6 @@
 // from it. Nothing here writes, deletes or resets a record, this one or any other.
 
 namespace game {
-
-// The saver's three answers.
-enum class RecordStatus { Absent, Read, Unreadable };
-
-struct RecordLoad {
-    RecordStatus status = RecordStatus::Absent;
-    std::string text;  // The record when Read; empty otherwise.
-};
 
 // What LoadStoredRecord needs of a saver: ComponentSaver's LoadRecord and KeepUnparsable.
 template <class Saver, class Owner>
