@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
+#include "house/decals/DecalProjector.h"
 #include "house/grid/TileSurfaceBaker.h"
 
 namespace game {
@@ -70,6 +71,7 @@ void RegisterHouseComponents() {
     ComponentRegistry::Register<InteriorPlacerItemsManager>("InteriorPlacerItemsManager");
     ComponentRegistry::Register<SurfacePlacingItemsManager>("SurfacePlacingItemsManager");
     ComponentRegistry::Register<HouseManager>("HouseManager");
+    ComponentRegistry::Register<DecalProjector>("DecalProjector");
     RegisterGridComponents();
 }
 

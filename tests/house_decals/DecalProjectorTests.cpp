@@ -8,8 +8,10 @@
 
 #include "engine/Log.h"
 #include "engine/Rendering.h"
+#include "engine/Resources.h"
 #include "engine/Runtime.h"
 #include "engine/physics/Physics.h"
+#include "house/LevelItemsManagers.h"
 #include "house/decals/DecalProjector.h"
 
 namespace game {
@@ -248,6 +250,22 @@ TEST_F(DecalScene, NoTargetsDegenerateTrianglesAndBadMeshesGiveAnEmptyDecal) {
     engine::RaycastHit hit;
     EXPECT_FALSE(
         engine::Physics::Raycast(engine::Ray({0.05f, 1.02f, -1}, Vector3::Forward()), hit, 5));
+}
+
+// Blueprints name the projector among the house's components; the one they make projects.
+TEST_F(DecalScene, ABlueprintNamingTheProjectorMakesOneThatProjects) {
+    RegisterHouseComponents();
+    runtime.GetResources().AddText(
+        "resources/decals/dirt.json",
+        R"({"name": "Dirt", "position": [0, 0, 0], "components": [{"type": "DecalProjector"}]})");
+    engine::SceneObject* object =
+        runtime.GetResources().Instantiate(runtime, "decals/dirt", nullptr);
+    ASSERT_NE(object, nullptr);
+    auto* decal = object->GetComponent<DecalProjector>();
+    ASSERT_NE(decal, nullptr);
+    engine::MeshFilter* wall = AddWall("Wall", {-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0});
+    decal->Build(std::span<engine::MeshFilter* const>(&wall, 1));
+    EXPECT_FALSE(DecalMesh(*decal).triangles.empty());
 }
 
 }  // namespace
