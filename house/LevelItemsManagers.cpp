@@ -6,6 +6,8 @@
 #include "engine/Runtime.h"
 #include "house/decals/DecalProjector.h"
 #include "house/grid/TileSurfaceBaker.h"
+#include "house/mess/MessSpawning.h"
+#include "house/surfaces/PieceControllers.h"
 
 namespace game {
 
@@ -73,6 +75,8 @@ void RegisterHouseComponents() {
     ComponentRegistry::Register<HouseManager>("HouseManager");
     ComponentRegistry::Register<DecalProjector>("DecalProjector");
     RegisterGridComponents();
+    RegisterSurfaceComponents();
+    RegisterMessComponents();
 }
 
 }  // namespace game
