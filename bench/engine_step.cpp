@@ -1,4 +1,5 @@
-// One frame of the loop over a scene of many objects, each with one updating component.
+// One frame of the loop over a scene of many objects: each with one updating component, or most
+// with a component that does not update at all.
 #include <benchmark/benchmark.h>
 
 #include "engine/Log.h"
@@ -28,5 +29,27 @@ void BM_StepScene(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_StepScene)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+class Marker : public engine::Component {};
+
+// range(0) objects with a component that has no Update or LateUpdate; one in ten also spins.
+void BM_StepMostlyIdleScene(benchmark::State& state) {
+    engine::Log::SetSinkEnabled(false);
+    engine::Runtime runtime;
+    const auto count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; ++i) {
+        engine::SceneObject* object = runtime.CreateObject("Object");
+        object->AddComponent<Marker>();
+        if (i % 10 == 0) {
+            object->AddComponent<Spinner>();
+        }
+    }
+    runtime.Step(1.0f / 60.0f);
+    for (auto _ : state) {
+        runtime.Step(1.0f / 60.0f);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_StepMostlyIdleScene)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
