@@ -15,15 +15,10 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include "engine/ListenerList.h"
+
 namespace engine {
 namespace {
-
-struct ListenerEntry {
-    Log::ListenerId id;
-    Log::Listener callback;
-    // Set when removed, so a notification already holding a snapshot skips it.
-    std::atomic<bool> removed{false};
-};
 
 std::shared_ptr<spdlog::logger> MakeSink() {
     constexpr const char* kName = "renovation";
@@ -40,10 +35,10 @@ std::shared_ptr<spdlog::logger> MakeSink() {
 }
 
 struct LogState {
+    // Serialises adding and removing with the count below; the list has a lock of its own.
     std::mutex mutex;
-    std::vector<std::shared_ptr<ListenerEntry>> listeners;
-    Log::ListenerId nextId = 1;
-    // Read without the lock to keep logging cheap when nobody listens.
+    ListenerList<Log::Listener, std::mutex> listeners;
+    // Read without a lock to keep logging cheap when nobody listens.
     std::atomic<std::size_t> listenerCount{0};
     std::atomic<bool> sinkEnabled{true};
     std::atomic<LogSeverity> level{LogSeverity::Info};
@@ -157,26 +152,18 @@ void Write(LogSeverity severity, std::string_view message, std::string stackTrac
         return;
     }
 
-    std::vector<std::shared_ptr<ListenerEntry>> snapshot;
-    {
-        std::lock_guard lock(state.mutex);
-        snapshot = state.listeners;
-    }
     const LogMessage entry{severity, std::string(message), std::move(stackTrace)};
     NotifyingScope scope;
-    for (const auto& listener : snapshot) {
-        if (listener->removed.load()) {
-            continue;
-        }
+    state.listeners.ForEach([&](const Log::Listener& listener) {
         try {
-            listener->callback(entry);
+            listener(entry);
         } catch (const std::exception& error) {
             WriteToSink(state, LogSeverity::Error,
                         std::string("Log listener failed: ") + error.what());
         } catch (...) {
             WriteToSink(state, LogSeverity::Error, "Log listener failed.");
         }
-    }
+    });
 }
 
 }  // namespace
@@ -203,23 +190,16 @@ Log::ListenerId Log::AddListener(Listener listener) {
     }
     LogState& state = State();
     std::lock_guard lock(state.mutex);
-    const ListenerId id = state.nextId++;
-    state.listeners.push_back(std::make_shared<ListenerEntry>(id, std::move(listener)));
-    state.listenerCount.store(state.listeners.size());
+    const ListenerId id = state.listeners.Add(std::move(listener));
+    state.listenerCount.store(state.listeners.Count());
     return id;
 }
 
 void Log::RemoveListener(ListenerId id) {
     LogState& state = State();
     std::lock_guard lock(state.mutex);
-    std::erase_if(state.listeners, [id](const std::shared_ptr<ListenerEntry>& listener) {
-        if (listener->id != id) {
-            return false;
-        }
-        listener->removed.store(true);
-        return true;
-    });
-    state.listenerCount.store(state.listeners.size());
+    state.listeners.Remove(id);
+    state.listenerCount.store(state.listeners.Count());
 }
 
 void Log::SetLevel(LogSeverity minimum) {

@@ -4,10 +4,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Handle.h"
 #include "engine/JsonFwd.h"
+#include "engine/ListenerList.h"
 #include "engine/Math.h"
 #include "engine/Routine.h"
 
@@ -160,7 +162,13 @@ private:
     friend class Resources;
 
     SceneObject* m_object = nullptr;
-    std::ptrdiff_t m_updateSlot = -1;
+    // Entries in the runtime's update and late-update walks while enabled and active.
+    Connection m_updateEntry;
+    Connection m_lateUpdateEntry;
+    // Whether the component's class overrides Update / LateUpdate (set by AddComponent; a
+    // component attached otherwise is assumed to).
+    bool m_hasUpdate = true;
+    bool m_hasLateUpdate = true;
     bool m_enabled = true;
     bool m_awake = false;
     bool m_started = false;
@@ -168,6 +176,47 @@ private:
     bool m_enabledHookRan = false;  // OnEnable ran without a matching OnDisable yet.
     bool m_destroyHookRan = false;
 };
+
+namespace detail {
+// Names T's hooks from a class derived from T, where protected members of T can be named. The
+// type of &Probe::Update says which class declared the Update that T uses.
+template <class T>
+struct HookProbe : T {
+    static constexpr bool OverridesUpdate() {
+        if constexpr (requires { &HookProbe::Update; }) {
+            return !std::is_same_v<decltype(&HookProbe::Update), void (Component::*)(float)>;
+        } else {
+            return true;  // Not nameable (private or overloaded): assume it does.
+        }
+    }
+    static constexpr bool OverridesLateUpdate() {
+        if constexpr (requires { &HookProbe::LateUpdate; }) {
+            return !std::is_same_v<decltype(&HookProbe::LateUpdate), void (Component::*)(float)>;
+        } else {
+            return true;
+        }
+    }
+};
+}  // namespace detail
+
+// Whether the component class T overrides Update / LateUpdate. Only components that do are
+// walked every frame. A final class can't be probed and counts as overriding both.
+template <class T>
+constexpr bool OverridesUpdate() {
+    if constexpr (std::is_final_v<T>) {
+        return true;
+    } else {
+        return detail::HookProbe<T>::OverridesUpdate();
+    }
+}
+template <class T>
+constexpr bool OverridesLateUpdate() {
+    if constexpr (std::is_final_v<T>) {
+        return true;
+    } else {
+        return detail::HookProbe<T>::OverridesLateUpdate();
+    }
+}
 
 // A named object of a scene: active state, layer, transform and the components it owns.
 class SceneObject final : public Trackable {
@@ -206,6 +255,9 @@ public:
     T* AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = component.get();
+        Component& base = *raw;
+        base.m_hasUpdate = OverridesUpdate<T>();
+        base.m_hasLateUpdate = OverridesLateUpdate<T>();
         AttachComponent(std::move(component));
         return raw;
     }

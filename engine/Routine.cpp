@@ -104,18 +104,17 @@ RoutineScheduler::~RoutineScheduler() {
 }
 
 void RoutineScheduler::Clear() {
-    // Frames are destroyed one at a time; a frame's locals may stop other routines meanwhile.
-    while (!m_states.empty()) {
-        auto states = std::move(m_states);
-        m_states.clear();
-        for (auto& state : states) {
+    // Frames are destroyed one at a time; a frame's locals may stop or start routines meanwhile.
+    while (!m_states.Empty()) {
+        m_states.ForEach([](const std::unique_ptr<RoutineState>& state) {
             state->finished = true;
             if (state->root && !state->running) {
                 auto root = state->root;
                 state->root = {};
                 root.destroy();
             }
-        }
+        });
+        m_states.Clear();
     }
 }
 
@@ -128,18 +127,17 @@ RoutineId RoutineScheduler::Start(Component& owner, Routine routine) {
                      "' is inactive");
         return 0;
     }
-    auto state = std::make_unique<RoutineState>();
-    state->scheduler = this;
-    state->id = m_nextId++;
-    state->owner = Handle<Component>(&owner);
-    state->ownerKey = &owner;
-    state->root = routine.Release();
-    state->root.promise().state = state.get();
-    state->leaf = state->root;
-    RoutineState& ref = *state;
-    m_states.push_back(std::move(state));
-    const RoutineId id = ref.id;
-    Resume(ref);  // Runs at once up to the first wait.
+    auto owned = std::make_unique<RoutineState>();
+    RoutineState& state = *owned;
+    state.scheduler = this;
+    state.owner = Handle<Component>(&owner);
+    state.ownerKey = &owner;
+    state.root = routine.Release();
+    state.root.promise().state = &state;
+    state.leaf = state.root;
+    const RoutineId id = m_states.Add(std::move(owned));
+    state.id = id;
+    Resume(state);  // Runs at once up to the first wait; may finish and free the state.
     return id;
 }
 
@@ -161,9 +159,7 @@ void RoutineScheduler::Resume(RoutineState& state) {
         return;
     }
     state.running = true;
-    ++m_walkDepth;
     state.leaf.resume();
-    --m_walkDepth;
     state.running = false;
     Handle<Component> failedOwner;
     if (state.failed) {
@@ -179,6 +175,8 @@ void RoutineScheduler::Resume(RoutineState& state) {
     }
 }
 
+// The last use of state: once its frames are destroyed its entry goes, and outside a walk of the
+// list that frees it.
 void RoutineScheduler::Finish(RoutineState& state) {
     state.finished = true;
     if (state.running) {
@@ -188,34 +186,27 @@ void RoutineScheduler::Finish(RoutineState& state) {
         auto root = state.root;
         state.root = {};
         state.leaf = {};
-        root.destroy();
+        root.destroy();  // Locals of the frames may start or stop other routines.
     }
+    m_states.Remove(state.id);
 }
 
 void RoutineScheduler::Stop(RoutineId id) {
-    // Ids are unique; stopping can destroy a frame whose locals start routines and so grow the
-    // list, so nothing of it is used after the stop.
-    for (std::size_t i = 0; i < m_states.size(); ++i) {
-        RoutineState& state = *m_states[i];
-        if (state.id == id) {
-            if (!state.finished) {
-                state.stopped = true;
-                Finish(state);
-            }
-            return;
-        }
+    const std::unique_ptr<RoutineState>* found = m_states.Find(id);
+    if (found != nullptr && !(*found)->finished) {
+        RoutineState& state = **found;
+        state.stopped = true;
+        Finish(state);
     }
 }
 
 void RoutineScheduler::StopAllOf(const Component* owner) {
-    // Index walk: stopping a routine can destroy frames whose locals start others.
-    for (std::size_t i = 0; i < m_states.size(); ++i) {
-        RoutineState& state = *m_states[i];
-        if (state.ownerKey == owner && !state.finished) {
-            state.stopped = true;
-            Finish(state);
+    m_states.ForEach([this, owner](const std::unique_ptr<RoutineState>& state) {
+        if (state->ownerKey == owner && !state->finished) {
+            state->stopped = true;
+            Finish(*state);
         }
-    }
+    });
 }
 
 bool RoutineScheduler::IsDue(const RoutineState& state, bool endOfFrame) const {
@@ -245,57 +236,43 @@ bool RoutineScheduler::IsDue(const RoutineState& state, bool endOfFrame) const {
 }
 
 void RoutineScheduler::RunFrameRoutines() {
-    const std::size_t count = m_states.size();
-    ++m_walkDepth;
-    for (std::size_t i = 0; i < count && i < m_states.size(); ++i) {
-        RoutineState& state = *m_states[i];
+    m_states.ForEach([this](const std::unique_ptr<RoutineState>& entry) {
+        RoutineState& state = *entry;
         if (state.finished) {
-            continue;
+            return;
         }
         Component* owner = state.owner.Get();
         if (owner == nullptr || !owner->Object().ActiveInHierarchy()) {
             state.stopped = true;
             Finish(state);
-            continue;
+            return;
         }
         if (IsDue(state, false)) {
             Resume(state);
         }
-    }
-    --m_walkDepth;
-    Compact();
+    });
 }
 
 void RoutineScheduler::RunEndOfFrameRoutines() {
-    const std::size_t count = m_states.size();
-    ++m_walkDepth;
-    for (std::size_t i = 0; i < count && i < m_states.size(); ++i) {
-        RoutineState& state = *m_states[i];
-        if (!state.finished && IsDue(state, true)) {
-            Component* owner = state.owner.Get();
-            if (owner == nullptr || !owner->Object().ActiveInHierarchy()) {
-                state.stopped = true;
-                Finish(state);
-                continue;
-            }
-            state.wait = Routine::WaitKind::NextFrame;  // Awaiting again waits for a later end.
-            Resume(state);
+    m_states.ForEach([this](const std::unique_ptr<RoutineState>& entry) {
+        RoutineState& state = *entry;
+        if (state.finished || !IsDue(state, true)) {
+            return;
         }
-    }
-    --m_walkDepth;
-    Compact();
-}
-
-void RoutineScheduler::Compact() {
-    if (m_walkDepth != 0) {
-        return;
-    }
-    std::erase_if(m_states, [](const auto& state) { return state->finished && !state->root; });
+        Component* owner = state.owner.Get();
+        if (owner == nullptr || !owner->Object().ActiveInHierarchy()) {
+            state.stopped = true;
+            Finish(state);
+            return;
+        }
+        state.wait = Routine::WaitKind::NextFrame;  // Awaiting again waits for a later end.
+        Resume(state);
+    });
 }
 
 std::size_t RoutineScheduler::ActiveCount() const {
-    return static_cast<std::size_t>(std::count_if(
-        m_states.begin(), m_states.end(), [](const auto& state) { return !state->finished; }));
+    return m_states.CountIf(
+        [](const std::unique_ptr<RoutineState>& state) { return !state->finished; });
 }
 
 }  // namespace engine

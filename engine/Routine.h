@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Handle.h"
+#include "engine/ListenerList.h"
 
 namespace engine {
 
@@ -14,7 +15,7 @@ class Component;
 class RoutineScheduler;
 struct RoutineState;
 
-using RoutineId = std::uint64_t;
+using RoutineId = ListenerId;
 
 // What a suspended routine waits for.
 struct NextFrame {};
@@ -153,12 +154,11 @@ private:
     bool IsDue(const RoutineState& state, bool endOfFrame) const;
     void Resume(RoutineState& state);
     void Finish(RoutineState& state);
-    void Compact();
 
     const Clock& m_clock;
-    std::vector<std::unique_ptr<RoutineState>> m_states;
-    RoutineId m_nextId = 1;
-    int m_walkDepth = 0;
+    // A routine's id is its entry's id; its entry goes once it is finished and its frames are
+    // destroyed.
+    ListenerList<std::unique_ptr<RoutineState>> m_states;
 };
 
 }  // namespace engine

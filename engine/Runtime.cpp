@@ -147,28 +147,22 @@ void Runtime::Step(float dt) {
 }
 
 Runtime::HookId Runtime::AddPhaseHook(FramePhase phase, std::function<void(float)> hook) {
-    const HookId id = m_nextHookId++;
-    m_hooks.push_back({id, phase, std::move(hook)});
-    return id;
+    if (!hook) {
+        return 0;
+    }
+    return m_hooks.Add(PhaseHook{phase, std::move(hook)});
 }
 
 void Runtime::RemovePhaseHook(HookId id) {
-    for (auto& hook : m_hooks) {
-        if (hook.id == id) {
-            hook.hook = nullptr;  // Erased after the walk that may be running it.
-        }
-    }
+    m_hooks.Remove(id);
 }
 
 void Runtime::RunPhase(FramePhase phase, float dt) {
-    const std::size_t count = m_hooks.size();
-    for (std::size_t i = 0; i < count && i < m_hooks.size(); ++i) {
-        if (m_hooks[i].phase == phase && m_hooks[i].hook) {
-            auto hook = m_hooks[i].hook;  // The hook may remove itself.
-            hook(dt);
+    m_hooks.ForEach([phase, dt](const PhaseHook& hook) {
+        if (hook.phase == phase) {
+            hook.hook(dt);
         }
-    }
-    std::erase_if(m_hooks, [](const PhaseHook& hook) { return !hook.hook; });
+    });
 }
 
 void Runtime::RunStarts() {
@@ -191,12 +185,10 @@ void Runtime::RunStarts() {
 }
 
 void Runtime::RunUpdates(bool late, float dt) {
-    ++m_updateWalks;
-    const std::size_t count = m_updatables.size();
-    for (std::size_t i = 0; i < count && i < m_updatables.size(); ++i) {
-        Component* component = m_updatables[i];
-        if (component == nullptr || !component->m_started) {
-            continue;  // Left during this frame, or joined after this frame's starts.
+    auto& list = late ? m_lateUpdates : m_updates;
+    list.ForEach([late, dt](Component* component) {
+        if (!component->m_started) {
+            return;  // Joined after this frame's starts.
         }
         const bool ran =
             late ? Guarded(*component, "LateUpdate", [component, dt] { component->LateUpdate(dt); })
@@ -204,24 +196,7 @@ void Runtime::RunUpdates(bool late, float dt) {
         if (!ran) {
             component->SetEnabled(false);
         }
-    }
-    --m_updateWalks;
-    CompactUpdatables();
-}
-
-void Runtime::CompactUpdatables() {
-    if (m_updateWalks != 0 || m_updatableHoles == 0) {
-        return;
-    }
-    std::size_t write = 0;
-    for (Component* component : m_updatables) {
-        if (component != nullptr) {
-            component->m_updateSlot = static_cast<std::ptrdiff_t>(write);
-            m_updatables[write++] = component;
-        }
-    }
-    m_updatables.resize(write);
-    m_updatableHoles = 0;
+    });
 }
 
 void Runtime::OnComponentActivated(Component& component) {
@@ -242,9 +217,11 @@ void Runtime::OnComponentActivated(Component& component) {
         return;
     }
     component.m_enabledHookRan = true;
-    if (component.m_updateSlot < 0) {
-        component.m_updateSlot = static_cast<std::ptrdiff_t>(m_updatables.size());
-        m_updatables.push_back(&component);
+    if (component.m_hasUpdate && !component.m_updateEntry.Connected()) {
+        component.m_updateEntry = m_updates.Connect(&component);
+    }
+    if (component.m_hasLateUpdate && !component.m_lateUpdateEntry.Connected()) {
+        component.m_lateUpdateEntry = m_lateUpdates.Connect(&component);
     }
     if (!component.m_started && !component.m_startQueued) {
         component.m_startQueued = true;
@@ -267,12 +244,8 @@ void Runtime::OnComponentDeactivated(Component& component) {
 }
 
 void Runtime::RemoveFromUpdates(Component& component) {
-    if (component.m_updateSlot >= 0) {
-        m_updatables[static_cast<std::size_t>(component.m_updateSlot)] = nullptr;
-        component.m_updateSlot = -1;
-        ++m_updatableHoles;
-        CompactUpdatables();
-    }
+    component.m_updateEntry.Disconnect();
+    component.m_lateUpdateEntry.Disconnect();
 }
 
 void Runtime::ForgetComponent(Component& component) {

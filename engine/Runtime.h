@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ListenerList.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
 #include "engine/Services.h"
@@ -144,7 +145,7 @@ public:
     PrivateStorage& Storage();
     KeyValueStore& Prefs();
 
-    using HookId = std::uint64_t;
+    using HookId = ListenerId;
     HookId AddPhaseHook(FramePhase phase, std::function<void(float dt)> hook);
     void RemovePhaseHook(HookId id);
 
@@ -153,7 +154,10 @@ public:
     SceneObject* AttachObject(std::unique_ptr<SceneObject> object, Transform* parent,
                               Scene* scene = nullptr);
 
-    std::size_t UpdatableCount() const { return m_updatables.size() - m_updatableHoles; }
+    // Components in the per-frame update and late-update walks: enabled, active, and overriding
+    // that hook.
+    std::size_t UpdatableCount() const { return m_updates.Count(); }
+    std::size_t LateUpdatableCount() const { return m_lateUpdates.Count(); }
 
 private:
     friend class SceneObject;
@@ -165,7 +169,6 @@ private:
     void RunStarts();
     void RunUpdates(bool late, float dt);
     void FlushDestroys();
-    void CompactUpdatables();
 
     // Component life: called by SceneObject and Component when states change.
     void OnComponentActivated(Component& component);
@@ -185,7 +188,6 @@ private:
     };
 
     struct PhaseHook {
-        HookId id;
         FramePhase phase;
         std::function<void(float)> hook;
     };
@@ -198,12 +200,9 @@ private:
     std::string m_privateFolder;
     std::unique_ptr<PrivateStorage> m_storage;
     std::unique_ptr<KeyValueStore> m_prefs;
-    std::vector<PhaseHook> m_hooks;
-    HookId m_nextHookId = 1;
-
-    std::vector<Component*> m_updatables;
-    std::size_t m_updatableHoles = 0;
-    int m_updateWalks = 0;
+    ListenerList<PhaseHook> m_hooks;
+    ListenerList<Component*> m_updates;
+    ListenerList<Component*> m_lateUpdates;
     std::vector<Handle<Component>> m_pendingStarts;
     std::vector<SceneObject*> m_pendingObjectDestroys;
     std::vector<Component*> m_pendingComponentDestroys;

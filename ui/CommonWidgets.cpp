@@ -118,18 +118,12 @@ void UILongTap::Awake() {
         Log::Error("UILongTap can't find ICanUiLongTap on " + Name() + " gameObject");
     }
     const engine::Handle<UILongTap> self(this);
-    m_pressListener = engine::ui::EventListener::Get(Object()).OnPress.Add(
+    m_pressListener = engine::ui::EventListener::Get(Object()).OnPress.Connect(
         [self](SceneObject& object, bool pressed) {
             if (UILongTap* tap = self.Get()) {
                 tap->OnPress(object, pressed);
             }
         });
-}
-
-void UILongTap::OnDestroy() {
-    if (auto* listener = GetComponent<engine::ui::EventListener>()) {
-        listener->OnPress.Remove(m_pressListener);
-    }
 }
 
 void UILongTap::OnPress(SceneObject& object, bool pressed) {
@@ -167,17 +161,11 @@ void UiChildWidgetsLayout::Awake() {
     m_ownWidget.Reset(GetComponent<Widget>());
     if (Widget* own = m_ownWidget.Get()) {
         const engine::Handle<UiChildWidgetsLayout> self(this);
-        m_sizeListener = own->OnDimensionsChanged.Add([self] {
+        m_sizeListener = own->OnDimensionsChanged.Connect([self] {
             if (UiChildWidgetsLayout* layout = self.Get()) {
                 layout->Rebuild();
             }
         });
-    }
-}
-
-void UiChildWidgetsLayout::OnDestroy() {
-    if (Widget* own = m_ownWidget.Get()) {
-        own->OnDimensionsChanged.Remove(m_sizeListener);
     }
 }
 
@@ -418,8 +406,7 @@ void UiLevelSlider::Awake() {
     engine::ui::ScrollBar* bar = m_scrollBar.Get(*this);
     if (bar != nullptr) {
         const engine::Handle<UiLevelSlider> self(this);
-        m_listenedBar.Reset(bar);
-        m_changeListener = bar->OnChange.Add([self] {
+        m_changeListener = bar->OnChange.Connect([self] {
             if (UiLevelSlider* slider = self.Get()) {
                 slider->Refresh();
             }
@@ -427,12 +414,6 @@ void UiLevelSlider::Awake() {
     }
     if (engine::ui::Label* amount = m_amountLabel.Get(*this)) {
         amount->SetText(std::to_string(CurrentValue()) + " / " + std::to_string(MaxLevel));
-    }
-}
-
-void UiLevelSlider::OnDestroy() {
-    if (engine::ui::ScrollBar* bar = m_listenedBar.Get()) {
-        bar->OnChange.Remove(m_changeListener);
     }
 }
 
@@ -516,11 +497,12 @@ void UiDataPrivacyButton::SetServices(IDataPrivacyService* privacy, IUrlOpener* 
 
 void UiDataPrivacyButton::Awake() {
     const engine::Handle<UiDataPrivacyButton> self(this);
-    m_clickListener = engine::ui::EventListener::Get(Object()).OnClick.Add([self](SceneObject&) {
-        if (UiDataPrivacyButton* button = self.Get()) {
-            button->OnClick();
-        }
-    });
+    m_clickListener =
+        engine::ui::EventListener::Get(Object()).OnClick.Connect([self](SceneObject&) {
+            if (UiDataPrivacyButton* button = self.Get()) {
+                button->OnClick();
+            }
+        });
 }
 
 void UiDataPrivacyButton::OnClick() {

@@ -76,7 +76,6 @@ public:
 protected:
     void Awake() override;
     void Update(float dt) override;
-    void OnDestroy() override;
 
 private:
     void OnPress(engine::SceneObject& object, bool pressed);
@@ -85,7 +84,7 @@ private:
     bool m_pressing = false;
     engine::Handle<engine::SceneObject> m_pressed;
     engine::Handle<ICanUiLongTap> m_receiver;
-    engine::Signal<engine::SceneObject&, bool>::Id m_pressListener = 0;
+    engine::Connection m_pressListener;
 };
 
 // Base of the layouts that place the widgets of their direct children inside their own widget.
@@ -96,14 +95,13 @@ public:
 protected:
     void Awake() override;
     void OnEnable() override { Rebuild(); }
-    void OnDestroy() override;
     // The widgets of the direct children that have one, in child order.
     std::vector<engine::ui::Widget*> ChildWidgets() const;
     engine::Vector2 ContainerSize() const;
 
 private:
     engine::Handle<engine::ui::Widget> m_ownWidget;
-    engine::Signal<>::Id m_sizeListener = 0;
+    engine::Connection m_sizeListener;
 };
 
 // Rows, columns or grids of equal cells, centred in its own widget.
@@ -233,14 +231,12 @@ public:
 
 protected:
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     ViewRef<engine::ui::Label> m_title;
     ViewRef<engine::ui::Label> m_amountLabel;
     ViewRef<engine::ui::ScrollBar> m_scrollBar;
-    engine::Handle<engine::ui::ScrollBar> m_listenedBar;
-    engine::Signal<>::Id m_changeListener = 0;
+    engine::Connection m_changeListener;
 };
 
 // Where an immediate-mode text goes: the backend's overlay pass.
@@ -316,7 +312,7 @@ protected:
 
 private:
     bool m_pageOpened = false;
-    engine::Signal<engine::SceneObject&>::Id m_clickListener = 0;
+    engine::Connection m_clickListener;
 };
 
 }  // namespace game

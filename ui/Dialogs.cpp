@@ -37,14 +37,14 @@ void UiWarningDialogView::ReadFields(const engine::Json& fields) {
 }
 
 void UiWarningDialogView::BindCloseButton(engine::SceneObject* button, const std::string& result,
-                                          engine::Signal<engine::SceneObject&>::Id& binding) {
+                                          engine::Connection& binding) {
     if (button == nullptr) {
         return;
     }
     engine::ui::EventListener& events = engine::ui::EventListener::Get(*button);
-    events.OnClick.Remove(binding);
+    binding.Disconnect();
     engine::Handle<UiWarningDialogView> self(this);
-    binding = events.OnClick.Add([self, result](engine::SceneObject&) {
+    binding = events.OnClick.Connect([self, result](engine::SceneObject&) {
         if (self) {
             self->StartAnimatedClose(result);
         }

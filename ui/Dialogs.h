@@ -33,13 +33,13 @@ protected:
     void OnShow(const ViewParameters* params) override;
     // Makes a click on button close the dialog with result, replacing an earlier handler.
     void BindCloseButton(engine::SceneObject* button, const std::string& result,
-                         engine::Signal<engine::SceneObject&>::Id& binding);
+                         engine::Connection& binding);
 
 private:
     ViewRef<engine::SceneObject> m_cancelButton;
     ViewRef<engine::ui::Label> m_titleLabel;
     ViewRef<engine::ui::Label> m_warningText;
-    engine::Signal<engine::SceneObject&>::Id m_cancelBinding = 0;
+    engine::Connection m_cancelBinding;
 };
 
 // The warning dialog with a second button that closes it with "confirm_button".
@@ -58,7 +58,7 @@ protected:
 
 private:
     ViewRef<engine::SceneObject> m_confirmButton;
-    engine::Signal<engine::SceneObject&>::Id m_confirmBinding = 0;
+    engine::Connection m_confirmBinding;
 };
 
 }  // namespace game

@@ -105,7 +105,7 @@ bool EndlessScrollListWrapper::Init() {
     SetContentHeight(0.0f);
     // Held weakly: a list that never woke gets no destroy hook to take this listener back.
     const engine::Handle<EndlessScrollListWrapper> self(this);
-    m_clipListener = panel->OnClipMove.Add([self] {
+    m_clipListener = panel->OnClipMove.Connect([self] {
         if (EndlessScrollListWrapper* list = self.Get()) {
             list->OnClipMove();
         }
@@ -290,10 +290,7 @@ void EndlessScrollListWrapper::OnClipMove() {
 }
 
 void EndlessScrollListWrapper::StopFollowingClip() {
-    if (engine::ui::Panel* panel = m_panel.Get(); panel != nullptr && m_clipListener != 0) {
-        panel->OnClipMove.Remove(m_clipListener);
-    }
-    m_clipListener = 0;
+    m_clipListener.Disconnect();
 }
 
 void EndlessScrollListWrapper::OnDestroy() {

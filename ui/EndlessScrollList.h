@@ -87,7 +87,7 @@ private:
     engine::Handle<EndlessScrollAdapter> m_adapter;
     engine::Handle<engine::SceneObject> m_topBound;
     engine::Handle<engine::SceneObject> m_bottomBound;
-    engine::Signal<>::Id m_clipListener = 0;
+    engine::Connection m_clipListener;
     bool m_initialized = false;
     bool m_resettingClip = false;
 

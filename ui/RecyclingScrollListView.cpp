@@ -17,17 +17,17 @@ void RecyclingScrollListView::SetList(RecyclingScrollList* list) {
         return;
     }
     const engine::Handle<RecyclingScrollListView> self(this);
-    m_initializeListener = list->OnItemInitialize.Add([self](SceneObject& item) {
+    m_initializeListener = list->OnItemInitialize.Connect([self](SceneObject& item) {
         if (RecyclingScrollListView* view = self.Get()) {
             view->m_initialize.Raise(item);
         }
     });
-    m_refreshListener = list->OnItemRefresh.Add([self](SceneObject& item, int index) {
+    m_refreshListener = list->OnItemRefresh.Connect([self](SceneObject& item, int index) {
         if (RecyclingScrollListView* view = self.Get()) {
             view->m_refresh.Raise(item, index);
         }
     });
-    m_centerListener = list->OnItemCentered.Add([self](int index) {
+    m_centerListener = list->OnItemCentered.Connect([self](int index) {
         if (RecyclingScrollListView* view = self.Get()) {
             view->m_centered.Raise(index);
         }
@@ -58,12 +58,9 @@ void RecyclingScrollListView::ScrollTo(int index) {
 }
 
 void RecyclingScrollListView::Unsubscribe() {
-    if (RecyclingScrollList* list = m_list.Get()) {
-        list->OnItemInitialize.Remove(m_initializeListener);
-        list->OnItemRefresh.Remove(m_refreshListener);
-        list->OnItemCentered.Remove(m_centerListener);
-    }
-    m_initializeListener = m_refreshListener = m_centerListener = 0;
+    m_initializeListener.Disconnect();
+    m_refreshListener.Disconnect();
+    m_centerListener.Disconnect();
     m_list.Reset();
 }
 

@@ -34,9 +34,9 @@ private:
     engine::Signal<engine::SceneObject&> m_initialize;
     engine::Signal<engine::SceneObject&, int> m_refresh;
     engine::Signal<int> m_centered;
-    engine::Signal<engine::SceneObject&>::Id m_initializeListener = 0;
-    engine::Signal<engine::SceneObject&, int>::Id m_refreshListener = 0;
-    engine::Signal<int>::Id m_centerListener = 0;
+    engine::Connection m_initializeListener;
+    engine::Connection m_refreshListener;
+    engine::Connection m_centerListener;
 };
 
 }  // namespace game

@@ -267,18 +267,18 @@ void UiSlideScreenView::Init() {
         return;
     }
     const engine::Handle<UiSlideScreenView> self(this);
-    m_centerListener = list->ItemCentered().Add([self](int index) {
+    m_centerListener = list->ItemCentered().Connect([self](int index) {
         UiSlidePageSelector* selector = self ? self->PageSelector() : nullptr;
         if (selector != nullptr) {
             selector->SelectPage(index);
         }
     });
-    m_refreshListener = list->ItemRefresh().Add([self](SceneObject& item, int index) {
+    m_refreshListener = list->ItemRefresh().Connect([self](SceneObject& item, int index) {
         if (UiSlideScreenView* view = self.Get()) {
             view->OnItemRefresh(item, index);
         }
     });
-    m_initializeListener = list->ItemInitialize().Add([self](SceneObject& item) {
+    m_initializeListener = list->ItemInitialize().Connect([self](SceneObject& item) {
         if (UiSlideScreenView* view = self.Get()) {
             view->OnItemInitialize(item);
         }
@@ -286,12 +286,9 @@ void UiSlideScreenView::Init() {
 }
 
 void UiSlideScreenView::Unsubscribe() {
-    if (IRecyclingScrollList* list = m_scrollList.Get()) {
-        list->ItemCentered().Remove(m_centerListener);
-        list->ItemRefresh().Remove(m_refreshListener);
-        list->ItemInitialize().Remove(m_initializeListener);
-    }
-    m_centerListener = m_refreshListener = m_initializeListener = 0;
+    m_centerListener.Disconnect();
+    m_refreshListener.Disconnect();
+    m_initializeListener.Disconnect();
 }
 
 void UiSlideScreenView::OnDestroy() {

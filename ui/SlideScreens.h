@@ -152,9 +152,9 @@ private:
     ViewRef<UiSlidePageSelector> m_pageSelector;
     engine::Handle<IRecyclingScrollList> m_scrollList;
     engine::Handle<UiSlideScreenAdapter> m_adapter;
-    engine::Signal<engine::SceneObject&>::Id m_initializeListener = 0;
-    engine::Signal<engine::SceneObject&, int>::Id m_refreshListener = 0;
-    engine::Signal<int>::Id m_centerListener = 0;
+    engine::Connection m_initializeListener;
+    engine::Connection m_refreshListener;
+    engine::Connection m_centerListener;
 };
 
 }  // namespace game

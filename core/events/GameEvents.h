@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/events/ListenerList.h"
+#include "core/events/WeakListenerList.h"
 #include "engine/Handle.h"
 
 namespace game {
@@ -124,7 +124,7 @@ class EventBus {
 public:
     // Appends the listener to the key's list unless it is already there.
     void Subscribe(Key key, Listener* listener);
-    // Empties the listener's slot; the slot is taken out by a later dispatch.
+    // Takes the listener out; during a dispatch of that key its slot goes when the dispatch ends.
     void Unsubscribe(Key key, const Listener* listener) {
         if (auto found = m_lists.find(key); found != m_lists.end()) {
             found->second.Remove(listener);
@@ -136,7 +136,7 @@ public:
                 [&message](Listener& listener) { (listener.*Handler)(message); });
         }
     }
-    // Takes out empty slots and destroyed listeners of every list not being dispatched on.
+    // Takes out removed and destroyed listeners of every list not being dispatched on.
     void PruneAll() {
         for (auto& [key, list] : m_lists) {
             list.Prune();
@@ -151,7 +151,7 @@ public:
     }
 
 private:
-    std::map<Key, ListenerList<Listener>> m_lists;  // Nodes stay put while lists are added.
+    std::map<Key, WeakListenerList<Listener>> m_lists;  // Nodes stay put while lists are added.
 };
 
 // Logs the refusal of a listener that can't be held weakly.
@@ -217,7 +217,7 @@ public:
     std::size_t SlotCount() const { return m_listeners.SlotCount(); }
 
 private:
-    ListenerList<IBroadcastListener> m_listeners;
+    WeakListenerList<IBroadcastListener> m_listeners;
 };
 
 }  // namespace game

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "core/events/ListenerList.h"
+#include "core/events/WeakListenerList.h"
 #include "engine/Log.h"
 
 namespace game {
@@ -37,7 +37,7 @@ public:
     std::size_t Count() const { return m_updatables.LiveCount(); }
 
 private:
-    ListenerList<IUpdatable> m_updatables;
+    WeakListenerList<IUpdatable> m_updatables;
 };
 
 }  // namespace game

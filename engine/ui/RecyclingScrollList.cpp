@@ -240,7 +240,7 @@ bool RecyclingScrollList::Connect() {
     m_scrollView.Reset(view);
     m_panel.Reset(panel);
     const Handle<RecyclingScrollList> self(this);
-    m_clipListener = panel->OnClipMove.Add([self] {
+    m_clipListener = panel->OnClipMove.Connect([self] {
         if (RecyclingScrollList* list = self.Get()) {
             list->Rebind(false);
         }
@@ -251,28 +251,22 @@ bool RecyclingScrollList::Connect() {
                          Name() + " is not what its CenterOnChild centres");
         }
         m_centre.Reset(centre);
-        m_centreListener = centre->OnCenter.Add([self](int) {
+        m_centreListener = centre->OnCenter.Connect([self](int) {
             if (RecyclingScrollList* list = self.Get()) {
                 list->OnCentre();
             }
         });
     }
-    if (m_repositionListener == 0) {
+    if (!m_repositionListener.Connected()) {
         // Someone laid the children out as a plain grid: put the holders back in their cells.
-        m_repositionListener = OnReposition.Add([this] { PlaceHolders(); });
+        m_repositionListener = OnReposition.Connect([this] { PlaceHolders(); });
     }
     return true;
 }
 
 void RecyclingScrollList::Disconnect() {
-    if (Panel* panel = m_panel.Get()) {
-        panel->OnClipMove.Remove(m_clipListener);
-    }
-    if (CenterOnChild* centre = m_centre.Get()) {
-        centre->OnCenter.Remove(m_centreListener);
-    }
-    m_clipListener = 0;
-    m_centreListener = 0;
+    m_clipListener.Disconnect();
+    m_centreListener.Disconnect();
     m_scrollView.Reset();
     m_panel.Reset();
     m_centre.Reset();

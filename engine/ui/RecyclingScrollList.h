@@ -120,9 +120,9 @@ private:
     Handle<Panel> m_panel;
     Handle<CenterOnChild> m_centre;
     Handle<Widget> m_extent;
-    Signal<>::Id m_clipListener = 0;
-    Signal<int>::Id m_centreListener = 0;
-    Signal<>::Id m_repositionListener = 0;
+    Connection m_clipListener;
+    Connection m_centreListener;
+    Connection m_repositionListener;
     // Changes whenever the holders or the count are replaced, so that a pass interrupted by a
     // handler that did so stops instead of working on stale slots.
     std::uint64_t m_generation = 0;

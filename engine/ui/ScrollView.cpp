@@ -190,12 +190,8 @@ void ScrollView::SetDragAmount(const Vector2& amount) {
 }
 
 void ScrollView::SetScrollBars(ScrollBar* horizontal, ScrollBar* vertical) {
-    if (ScrollBar* old = m_horizontalBar.Get()) {
-        old->OnChange.Remove(m_horizontalBarListener);
-    }
-    if (ScrollBar* old = m_verticalBar.Get()) {
-        old->OnChange.Remove(m_verticalBarListener);
-    }
+    m_horizontalBarListener.Disconnect();
+    m_verticalBarListener.Disconnect();
     m_horizontalBar.Reset(horizontal);
     m_verticalBar.Reset(vertical);
     const Handle<ScrollView> self(this);
@@ -213,8 +209,9 @@ void ScrollView::SetScrollBars(ScrollBar* horizontal, ScrollBar* vertical) {
         }
         view->SetDragAmount(amount);
     };
-    m_horizontalBarListener = horizontal != nullptr ? horizontal->OnChange.Add(follow) : 0;
-    m_verticalBarListener = vertical != nullptr ? vertical->OnChange.Add(follow) : 0;
+    m_horizontalBarListener =
+        horizontal != nullptr ? horizontal->OnChange.Connect(follow) : Connection();
+    m_verticalBarListener = vertical != nullptr ? vertical->OnChange.Connect(follow) : Connection();
     UpdateScrollBars();
 }
 

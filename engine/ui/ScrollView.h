@@ -85,8 +85,8 @@ private:
     Vector3 m_springTarget;
     Handle<ScrollBar> m_horizontalBar;
     Handle<ScrollBar> m_verticalBar;
-    Signal<>::Id m_horizontalBarListener = 0;
-    Signal<>::Id m_verticalBarListener = 0;
+    Connection m_horizontalBarListener;
+    Connection m_verticalBarListener;
 };
 
 // On content objects of a scroll view: drags that start on the object scroll the view.

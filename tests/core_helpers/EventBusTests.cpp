@@ -84,13 +84,16 @@ TEST_F(EventBusTest, DispatchWithoutListenersCreatesNoList) {
     EXPECT_FALSE(bus.HasList(kChannel));
 }
 
-TEST_F(EventBusTest, ListenerUnsubscribingItselfIsCalledOnceAndItsSlotGoesAtTheNextDispatch) {
+TEST_F(EventBusTest, ListenerUnsubscribingItselfIsCalledOnceAndItsSlotGoesWhenTheDispatchEnds) {
     Listener& a = Make("A");
     Listener& b = Make("B");
     Subscribe({&a, &b});
-    b.action = [&] { bus.Unsubscribe(kChannel, &b); };
+    b.action = [&] {
+        bus.Unsubscribe(kChannel, &b);
+        EXPECT_EQ(bus.SlotCount(kChannel), 2u);  // Kept while the dispatch runs.
+    };
     Dispatch();
-    EXPECT_EQ(bus.SlotCount(kChannel), 2u);
+    EXPECT_EQ(bus.SlotCount(kChannel), 1u);
     Dispatch();
     EXPECT_EQ(journal, (Strings{"B", "A", "A"}));
     EXPECT_EQ(bus.SlotCount(kChannel), 1u);

@@ -154,6 +154,56 @@ TEST_F(ObjectTest, DestroyInsideUpdateWalkSkipsTheVictimAndStaysInBounds) {
     EXPECT_EQ(runtime.UpdatableCount(), 53u);
 }
 
+class LateOnly : public Component {
+public:
+    int lateUpdates = 0;
+
+protected:
+    void LateUpdate(float) override { ++lateUpdates; }
+};
+
+class DerivedRecorder : public Recorder {
+public:
+    DerivedRecorder() : Recorder(nullptr) {}
+};
+
+class PrivateUpdater : public Component {
+public:
+    int updates = 0;
+
+private:
+    void Update(float) override { ++updates; }
+};
+
+static_assert(!OverridesUpdate<Plain>() && !OverridesLateUpdate<Plain>());
+static_assert(!OverridesUpdate<LateOnly>() && OverridesLateUpdate<LateOnly>());
+static_assert(OverridesUpdate<DerivedRecorder>() && OverridesLateUpdate<DerivedRecorder>());
+
+TEST_F(ObjectTest, OnlyComponentsOverridingAnUpdateHookAreWalkedEachFrame) {
+    for (int i = 0; i < 10; ++i) {
+        runtime.CreateObject("Plain")->AddComponent<Plain>();
+    }
+    SceneObject* object = runtime.CreateObject("Mixed");
+    auto* late = object->AddComponent<LateOnly>();
+    auto* derived = object->AddComponent<DerivedRecorder>();
+    auto* hidden = object->AddComponent<PrivateUpdater>();  // Can't be probed: walked.
+    EXPECT_EQ(runtime.UpdatableCount(), 2u);
+    EXPECT_EQ(runtime.LateUpdatableCount(), 2u);
+
+    runtime.Step(0.1f);
+    EXPECT_EQ(late->lateUpdates, 1);
+    EXPECT_EQ(derived->updates, 1);
+    EXPECT_EQ(hidden->updates, 1);
+
+    late->SetEnabled(false);
+    object->SetActive(false);
+    EXPECT_EQ(runtime.UpdatableCount(), 0u);
+    EXPECT_EQ(runtime.LateUpdatableCount(), 0u);
+    object->SetActive(true);
+    late->SetEnabled(true);
+    EXPECT_EQ(runtime.LateUpdatableCount(), 2u);
+}
+
 TEST_F(ObjectTest, HandlesReadEmptyAfterDestroyAndWorkThroughInterfaces) {
     SceneObject* object = runtime.CreateObject("A");
     auto* implementer = object->AddComponent<Implementer>();
