@@ -175,6 +175,7 @@ private:
     bool m_startQueued = false;
     bool m_enabledHookRan = false;  // OnEnable ran without a matching OnDisable yet.
     bool m_destroyHookRan = false;
+    bool m_freeQueued = false;  // Freed by the destroy pass now running.
 };
 
 namespace detail {
@@ -361,6 +362,7 @@ private:
     bool m_inWorld = false;  // False while a blueprint is still being assembled.
     bool m_survivesLoads = false;
     bool m_destroyQueued = false;
+    bool m_freeQueued = false;  // Freed by the destroy pass now running.
 };
 
 // Component members that need the complete SceneObject.

@@ -342,7 +342,7 @@ void Runtime::Destroy(SceneObject* object) {
     }
     object->m_destroyQueued = true;
     object->MarkDestroyedRecursively();
-    m_pendingObjectDestroys.push_back(object);
+    m_pendingObjectDestroys.emplace_back(object);
 }
 
 void Runtime::Destroy(Component* component) {
@@ -351,28 +351,10 @@ void Runtime::Destroy(Component* component) {
     }
     component->MarkDead();
     ForgetComponent(*component);
-    m_pendingComponentDestroys.push_back(component);
+    m_pendingComponentDestroys.emplace_back(component);
 }
 
 void Runtime::FreeImmediately(SceneObject& object) {
-    // Entries of the subtree in the pending lists would dangle once it is freed.
-    std::erase_if(m_pendingObjectDestroys, [&](SceneObject* pending) {
-        return pending->m_transform.IsChildOf(object.m_transform);
-    });
-    std::erase_if(m_pendingComponentDestroys, [&](Component* pending) {
-        return pending->m_object->m_transform.IsChildOf(object.m_transform);
-    });
-    // So would those of the batch being flushed (a destroy hook may free objects at once).
-    for (SceneObject*& flushing : m_flushObjects) {
-        if (flushing != nullptr && flushing->m_transform.IsChildOf(object.m_transform)) {
-            flushing = nullptr;
-        }
-    }
-    for (Component*& flushing : m_flushComponents) {
-        if (flushing != nullptr && flushing->m_object->m_transform.IsChildOf(object.m_transform)) {
-            flushing = nullptr;
-        }
-    }
     std::unique_ptr<SceneObject> owned = Detach(object);
     owned.reset();
 }
@@ -388,50 +370,89 @@ void Runtime::DestroyImmediate(SceneObject* object) {
     FreeImmediately(*object);
 }
 
+void Runtime::FreeMarkedComponents(SceneObject& object) {
+    auto& list = object.m_components;
+    const auto kept = std::stable_partition(list.begin(), list.end(),
+                                            [](const auto& entry) { return !entry->m_freeQueued; });
+    std::vector<std::unique_ptr<Component>> freed(std::make_move_iterator(kept),
+                                                  std::make_move_iterator(list.end()));
+    list.erase(kept, list.end());
+    freed.clear();  // Destructors run with the object's list already consistent.
+}
+
+void Runtime::FreeMarkedSiblings(SceneObject& object) {
+    Transform* parent = object.m_transform.m_parent;
+    Scene* scene = object.m_scene;
+    if (parent == nullptr && scene == nullptr) {
+        return;
+    }
+    auto& list = parent != nullptr ? parent->m_children : scene->m_roots;
+    const auto kept = std::stable_partition(list.begin(), list.end(),
+                                            [](const auto& entry) { return !entry->m_freeQueued; });
+    std::vector<std::unique_ptr<SceneObject>> freed(std::make_move_iterator(kept),
+                                                    std::make_move_iterator(list.end()));
+    list.erase(kept, list.end());
+    for (const auto& entry : freed) {
+        entry->m_transform.m_parent = nullptr;
+        entry->m_scene = nullptr;
+    }
+    freed.clear();
+}
+
 void Runtime::FlushDestroys() {
     for (int pass = 0; pass < kMaxDestroyPasses; ++pass) {
         if (m_pendingComponentDestroys.empty() && m_pendingObjectDestroys.empty()) {
             return;
         }
-        m_flushComponents = std::move(m_pendingComponentDestroys);
+        // Hooks may free entries of the batch at once; those read empty afterwards.
+        auto components = std::move(m_pendingComponentDestroys);
         m_pendingComponentDestroys.clear();
-        for (std::size_t i = 0; i < m_flushComponents.size(); ++i) {
-            if (Component* component = m_flushComponents[i]) {
+        for (const auto& entry : components) {
+            if (Component* component = entry.Get()) {
                 RunDestroyHooks(*component);
             }
         }
-        for (std::size_t i = 0; i < m_flushComponents.size(); ++i) {
-            if (Component* component = std::exchange(m_flushComponents[i], nullptr)) {
-                auto& list = component->m_object->m_components;
-                std::erase_if(list, [&](const auto& entry) { return entry.get() == component; });
+        for (const auto& entry : components) {
+            if (Component* component = entry.Get()) {
+                component->m_freeQueued = true;
             }
         }
-        m_flushComponents.clear();
+        for (const auto& entry : components) {
+            if (Component* component = entry.Get()) {
+                FreeMarkedComponents(*component->m_object);
+            }
+        }
 
         // Only the topmost destroyed objects are freed; their subtrees go with them.
         auto objects = std::move(m_pendingObjectDestroys);
         m_pendingObjectDestroys.clear();
-        m_flushObjects.clear();
-        for (SceneObject* object : objects) {
-            bool coveredByAncestor = false;
-            for (SceneObject* up = object->Parent(); up != nullptr; up = up->Parent()) {
-                coveredByAncestor = coveredByAncestor || up->m_destroyQueued;
+        std::erase_if(objects, [](const UntilFreed<SceneObject>& entry) {
+            const SceneObject* object = entry.Get();
+            if (object == nullptr) {
+                return true;
             }
-            if (!coveredByAncestor) {
-                m_flushObjects.push_back(object);
+            for (const SceneObject* up = object->Parent(); up != nullptr; up = up->Parent()) {
+                if (up->m_destroyQueued) {
+                    return true;
+                }
             }
-        }
-        for (std::size_t i = 0; i < m_flushObjects.size(); ++i) {
-            if (SceneObject* object = m_flushObjects[i]) {
+            return false;
+        });
+        for (const auto& entry : objects) {
+            if (SceneObject* object = entry.Get()) {
                 RunDestroyHooks(*object);
             }
         }
-        for (std::size_t i = 0; i < m_flushObjects.size(); ++i) {
-            if (SceneObject* object = m_flushObjects[i]) {
-                FreeImmediately(*object);  // Clears its own entry too.
+        for (const auto& entry : objects) {
+            if (SceneObject* object = entry.Get()) {
+                object->m_freeQueued = true;
             }
         }
-        m_flushObjects.clear();
+        for (const auto& entry : objects) {
+            if (SceneObject* object = entry.Get()) {
+                FreeMarkedSiblings(*object);
+            }
+        }
     }
 }
 

@@ -180,6 +180,10 @@ private:
     // Takes an object out of its parent's children or its scene's roots.
     std::unique_ptr<SceneObject> Detach(SceneObject& object);
     void FreeImmediately(SceneObject& object);
+    // Frees, in one pass over their owner's list, every component of object marked to be freed.
+    void FreeMarkedComponents(SceneObject& object);
+    // Frees, in one pass over the list that holds object, it and every sibling marked to be freed.
+    void FreeMarkedSiblings(SceneObject& object);
 
     // The worlds are defined with their libraries; their destructors live there too.
     struct WorldDeleter {
@@ -204,11 +208,10 @@ private:
     ListenerList<Component*> m_updates;
     ListenerList<Component*> m_lateUpdates;
     std::vector<Handle<Component>> m_pendingStarts;
-    std::vector<SceneObject*> m_pendingObjectDestroys;
-    std::vector<Component*> m_pendingComponentDestroys;
-    // The batch FlushDestroys is working through; entries freed meanwhile are set to nullptr.
-    std::vector<Component*> m_flushComponents;
-    std::vector<SceneObject*> m_flushObjects;
+    // Requested destroys, looked up when the frame ends: freeing an object meanwhile (a destroy
+    // hook may free others at once) leaves its entries reading empty, so no list is scrubbed.
+    std::vector<UntilFreed<SceneObject>> m_pendingObjectDestroys;
+    std::vector<UntilFreed<Component>> m_pendingComponentDestroys;
     ServiceRegistry m_services;
     std::unique_ptr<PhysicsWorld, WorldDeleter> m_physics;
     std::unique_ptr<NavigationWorld, WorldDeleter> m_navigation;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -202,6 +203,50 @@ TEST_F(ObjectTest, OnlyComponentsOverridingAnUpdateHookAreWalkedEachFrame) {
     object->SetActive(true);
     late->SetEnabled(true);
     EXPECT_EQ(runtime.LateUpdatableCount(), 2u);
+}
+
+// Many siblings and components destroyed during one update walk, one object after one of its
+// components: every hook runs once, the survivors keep their order and other components.
+TEST_F(ObjectTest, ManyDestroysInOneFrameFreeEachOnceAndKeepTheSurvivorsInOrder) {
+    SceneObject* parent = runtime.CreateObject("Parent");
+    std::vector<SceneObject*> children;
+    for (int i = 0; i < 40; ++i) {
+        SceneObject* child = runtime.CreateObject("C" + std::to_string(i), &parent->GetTransform());
+        child->AddComponent<Recorder>(&journal, "c" + std::to_string(i));
+        child->AddComponent<Plain>();
+        children.push_back(child);
+    }
+    SceneObject* late = runtime.CreateObject("Late", &parent->GetTransform());
+    late->AddComponent<Recorder>(&journal, "late");
+    runtime.Step(0.1f);
+    journal.clear();
+
+    Recorder* trigger = children[0]->GetComponent<Recorder>();
+    trigger->onUpdate = [&] {
+        for (int i = 0; i < 40; i += 2) {
+            runtime.Destroy(children[static_cast<std::size_t>(i)]);
+        }
+        for (int i = 1; i < 40; i += 2) {
+            runtime.Destroy(children[static_cast<std::size_t>(i)]->GetComponent<Plain>());
+        }
+        runtime.Destroy(children[1]);  // Its Plain is already queued.
+    };
+    runtime.Step(0.1f);
+
+    const auto count = [&](const std::string& entry) {
+        return std::count(journal.begin(), journal.end(), entry);
+    };
+    EXPECT_EQ(count("c0:OnDestroy"), 1);
+    EXPECT_EQ(count("c1:OnDestroy"), 1);
+    EXPECT_EQ(count("c3:OnDestroy"), 0);
+    Transform& under = parent->GetTransform();
+    ASSERT_EQ(under.ChildCount(), 19u + 1u);
+    for (std::size_t i = 0; i < 19; ++i) {
+        SceneObject& child = under.GetChild(i)->Object();
+        EXPECT_EQ(child.Name(), "C" + std::to_string(2 * i + 3));
+        EXPECT_EQ(child.ComponentCount(), 1u);
+    }
+    EXPECT_EQ(under.GetChild(19)->Object().Name(), "Late");
 }
 
 TEST_F(ObjectTest, HandlesReadEmptyAfterDestroyAndWorkThroughInterfaces) {
