@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -82,6 +82,52 @@ private:
     std::weak_ptr<detail::ListenerSlots> m_slots;
     ListenerId m_id = 0;
 };
+
+namespace detail {
+// Storage whose elements never move when elements are appended: fixed-size blocks, so an
+// element found by index is one shift and two loads away.
+template <class Element>
+class StableSegments {
+public:
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    Element& operator[](std::size_t index) { return m_blocks[index >> kShift][index & kMask]; }
+    const Element& operator[](std::size_t index) const {
+        return m_blocks[index >> kShift][index & kMask];
+    }
+    void push_back(Element element) {
+        if ((m_size >> kShift) == m_blocks.size()) {
+            m_blocks.push_back(std::make_unique<Element[]>(std::size_t{1} << kShift));
+        }
+        (*this)[m_size] = std::move(element);
+        ++m_size;
+    }
+    // Keeps the order of the elements left; frees the blocks no longer used.
+    template <class Match>
+    void EraseIf(Match&& match) {
+        std::size_t write = 0;
+        for (std::size_t read = 0; read < m_size; ++read) {
+            if (!match((*this)[read])) {
+                if (write != read) {
+                    (*this)[write] = std::move((*this)[read]);
+                }
+                ++write;
+            }
+        }
+        for (std::size_t i = write; i < m_size; ++i) {
+            (*this)[i] = Element();
+        }
+        m_size = write;
+        m_blocks.resize((m_size + kMask) >> kShift);
+    }
+
+private:
+    static constexpr std::size_t kShift = 6;
+    static constexpr std::size_t kMask = (std::size_t{1} << kShift) - 1;
+    std::vector<std::unique_ptr<Element[]>> m_blocks;
+    std::size_t m_size = 0;
+};
+}  // namespace detail
 
 struct NoLock {
     void lock() {}
@@ -223,7 +269,8 @@ private:
 
         void Clear() {
             std::unique_lock lock(m_lock);
-            for (Entry& entry : m_entries) {
+            for (std::size_t i = 0; i < m_entries.size(); ++i) {
+                Entry& entry = m_entries[i];
                 if (!entry.removed) {
                     entry.removed = true;
                     ++m_removed;
@@ -245,18 +292,24 @@ private:
         template <class Match>
         bool AnyMatching(Match& match) const {
             std::lock_guard lock(m_lock);
-            return std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& entry) {
-                return IsVisitable(entry) && match(static_cast<const T&>(*entry.value));
-            });
+            for (std::size_t i = 0; i < m_entries.size(); ++i) {
+                const Entry& entry = m_entries[i];
+                if (IsVisitable(entry) && match(static_cast<const T&>(*entry.value))) {
+                    return true;
+                }
+            }
+            return false;
         }
 
         template <class Match>
         std::size_t CountMatching(Match& match) const {
             std::lock_guard lock(m_lock);
-            return static_cast<std::size_t>(
-                std::count_if(m_entries.begin(), m_entries.end(), [&](const Entry& entry) {
-                    return IsVisitable(entry) && match(static_cast<const T&>(*entry.value));
-                }));
+            std::size_t count = 0;
+            for (std::size_t i = 0; i < m_entries.size(); ++i) {
+                const Entry& entry = m_entries[i];
+                count += IsVisitable(entry) && match(static_cast<const T&>(*entry.value)) ? 1 : 0;
+            }
+            return count;
         }
 
         std::size_t SlotCount() const {
@@ -271,8 +324,8 @@ private:
             }
         }
 
-        // One walk. The deque keeps references to its entries valid while entries are
-        // appended, and nothing is erased while m_walks > 0, so a visited entry stays put.
+        // One walk. Entries don't move when others are appended, and nothing is erased while
+        // m_walks > 0, so a visited entry stays put.
         template <class Visit>
         void Walk(bool reverse, Visit& visit) {
             std::size_t count = 0;
@@ -305,9 +358,9 @@ private:
 
     private:
         struct Entry {
-            ListenerId id;
+            ListenerId id = 0;
             std::optional<T> value;
-            bool removed;
+            bool removed = true;
         };
 
         struct WalkEnd {
@@ -323,17 +376,26 @@ private:
             State& state;
         };
 
+        static void Drop(T value) { (void)value; }
+
         static bool IsVisitable(const Entry& entry) {
             return !entry.removed && entry.value.has_value() && IsLiveListener(*entry.value);
         }
 
         // Entries are in id order: appended with growing ids, and compaction keeps the order.
         template <class Entries>
-        static auto Locate(Entries& entries, ListenerId id) -> decltype(&entries.front()) {
-            auto found = std::lower_bound(
-                entries.begin(), entries.end(), id,
-                [](const Entry& entry, ListenerId wanted) { return entry.id < wanted; });
-            return found != entries.end() && found->id == id ? &*found : nullptr;
+        static auto Locate(Entries& entries, ListenerId id) -> decltype(&entries[0]) {
+            std::size_t low = 0;
+            std::size_t high = entries.size();
+            while (low < high) {
+                const std::size_t middle = low + (high - low) / 2;
+                if (entries[middle].id < id) {
+                    low = middle + 1;
+                } else {
+                    high = middle;
+                }
+            }
+            return low < entries.size() && entries[low].id == id ? &entries[low] : nullptr;
         }
 
         // Outside walks the value goes at once; during one it waits: it may be running.
@@ -341,11 +403,11 @@ private:
             entry.removed = true;
             ++m_removed;
             if (m_walks == 0) {
-                std::optional<T> value = std::move(entry.value);
+                T value(std::move(*entry.value));
                 entry.value.reset();
                 ++m_walks;  // Its destructor may use the list; nothing is erased meanwhile.
                 lock.unlock();
-                value.reset();
+                Drop(std::move(value));
                 lock.lock();
                 --m_walks;
             }
@@ -354,10 +416,11 @@ private:
         // Destroys the values of removed and dead entries (their destructors may use the list,
         // which then only marks), then erases those entries.
         void CompactLocked(std::unique_lock<Lock>& lock) {
-            std::deque<std::optional<T>> dropped;
-            for (Entry& entry : m_entries) {
+            std::vector<T> dropped;
+            for (std::size_t i = 0; i < m_entries.size(); ++i) {
+                Entry& entry = m_entries[i];
                 if (!IsVisitable(entry) && entry.value.has_value()) {
-                    dropped.push_back(std::move(entry.value));
+                    dropped.push_back(std::move(*entry.value));
                     entry.value.reset();
                 }
                 if (!entry.removed && !entry.value.has_value()) {
@@ -365,7 +428,7 @@ private:
                     ++m_removed;
                 }
             }
-            std::erase_if(m_entries, [](const Entry& entry) { return entry.removed; });
+            m_entries.EraseIf([](const Entry& entry) { return entry.removed; });
             m_removed = 0;
             m_sawDead = false;
             if (!dropped.empty()) {
@@ -380,7 +443,7 @@ private:
         }
 
         mutable Lock m_lock;
-        std::deque<Entry> m_entries;
+        detail::StableSegments<Entry> m_entries;
         ListenerId m_nextId = 1;
         std::size_t m_removed = 0;
         int m_walks = 0;

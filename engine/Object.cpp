@@ -311,7 +311,12 @@ void SceneObject::MarkDestroyedRecursively() {
 // ---------------------------------------------------------------------------------------------
 // Component
 
-Component::~Component() = default;
+Component::~Component() {
+    // Normally left with the destroy hooks; a component freed any other way leaves here.
+    if ((m_updateEntry != 0 || m_lateUpdateEntry != 0) && m_object != nullptr) {
+        m_object->GetRuntime().RemoveFromUpdates(*this);
+    }
+}
 
 void Component::SetEnabled(bool enabled) {
     if (m_enabled == enabled) {

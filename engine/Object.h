@@ -161,21 +161,22 @@ private:
     friend class SceneObject;
     friend class Resources;
 
+    // Kept small: a component's own fields follow these, and the update walks read both.
     SceneObject* m_object = nullptr;
-    // Entries in the runtime's update and late-update walks while enabled and active.
-    Connection m_updateEntry;
-    Connection m_lateUpdateEntry;
+    // Entries in the runtime's update and late-update walks while enabled and active (0: none).
+    ListenerId m_updateEntry = 0;
+    ListenerId m_lateUpdateEntry = 0;
+    bool m_enabled : 1 = true;
+    bool m_awake : 1 = false;
+    bool m_started : 1 = false;
+    bool m_startQueued : 1 = false;
+    bool m_enabledHookRan : 1 = false;  // OnEnable ran without a matching OnDisable yet.
+    bool m_destroyHookRan : 1 = false;
+    bool m_freeQueued : 1 = false;  // Freed by the destroy pass now running.
     // Whether the component's class overrides Update / LateUpdate (set by AddComponent; a
     // component attached otherwise is assumed to).
-    bool m_hasUpdate = true;
-    bool m_hasLateUpdate = true;
-    bool m_enabled = true;
-    bool m_awake = false;
-    bool m_started = false;
-    bool m_startQueued = false;
-    bool m_enabledHookRan = false;  // OnEnable ran without a matching OnDisable yet.
-    bool m_destroyHookRan = false;
-    bool m_freeQueued = false;  // Freed by the destroy pass now running.
+    bool m_hasUpdate : 1 = true;
+    bool m_hasLateUpdate : 1 = true;
 };
 
 namespace detail {

@@ -217,11 +217,11 @@ void Runtime::OnComponentActivated(Component& component) {
         return;
     }
     component.m_enabledHookRan = true;
-    if (component.m_hasUpdate && !component.m_updateEntry.Connected()) {
-        component.m_updateEntry = m_updates.Connect(&component);
+    if (component.m_hasUpdate && component.m_updateEntry == 0) {
+        component.m_updateEntry = m_updates.Add(&component);
     }
-    if (component.m_hasLateUpdate && !component.m_lateUpdateEntry.Connected()) {
-        component.m_lateUpdateEntry = m_lateUpdates.Connect(&component);
+    if (component.m_hasLateUpdate && component.m_lateUpdateEntry == 0) {
+        component.m_lateUpdateEntry = m_lateUpdates.Add(&component);
     }
     if (!component.m_started && !component.m_startQueued) {
         component.m_startQueued = true;
@@ -244,8 +244,8 @@ void Runtime::OnComponentDeactivated(Component& component) {
 }
 
 void Runtime::RemoveFromUpdates(Component& component) {
-    component.m_updateEntry.Disconnect();
-    component.m_lateUpdateEntry.Disconnect();
+    m_updates.Remove(std::exchange(component.m_updateEntry, 0));
+    m_lateUpdates.Remove(std::exchange(component.m_lateUpdateEntry, 0));
 }
 
 void Runtime::ForgetComponent(Component& component) {

@@ -205,6 +205,7 @@ private:
     std::unique_ptr<PrivateStorage> m_storage;
     std::unique_ptr<KeyValueStore> m_prefs;
     ListenerList<PhaseHook> m_hooks;
+    // Components by the hooks they override; entries are removed by the component's id.
     ListenerList<Component*> m_updates;
     ListenerList<Component*> m_lateUpdates;
     std::vector<Handle<Component>> m_pendingStarts;
