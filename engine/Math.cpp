@@ -294,15 +294,15 @@ float Quaternion::Angle(const Quaternion& a, const Quaternion& b) {
 
 Vector3 Quaternion::EulerAngles() const {
     const Quaternion q = Normalized();
-    const double x = q.x, y = q.y, z = q.z, w = q.w;
+    const double qx = q.x, qy = q.y, qz = q.z, qw = q.w;
     // Entries of the rotation matrix Ry * Rx * Rz (row, column).
-    const double m00 = 1.0 - 2.0 * (y * y + z * z);
-    const double m01 = 2.0 * (x * y - w * z);
-    const double m02 = 2.0 * (x * z + w * y);
-    const double m10 = 2.0 * (x * y + w * z);
-    const double m11 = 1.0 - 2.0 * (x * x + z * z);
-    const double m12 = 2.0 * (y * z - w * x);
-    const double m22 = 1.0 - 2.0 * (x * x + y * y);
+    const double m00 = 1.0 - 2.0 * (qy * qy + qz * qz);
+    const double m01 = 2.0 * (qx * qy - qw * qz);
+    const double m02 = 2.0 * (qx * qz + qw * qy);
+    const double m10 = 2.0 * (qx * qy + qw * qz);
+    const double m11 = 1.0 - 2.0 * (qx * qx + qz * qz);
+    const double m12 = 2.0 * (qy * qz - qw * qx);
+    const double m22 = 1.0 - 2.0 * (qx * qx + qy * qy);
     // m12 = -sin(ex); m02 = sin(ey) cos(ex), m22 = cos(ey) cos(ex); m10 = sin(ez) cos(ex),
     // m11 = cos(ez) cos(ex).
     const double cosX = std::hypot(m02, m22);
@@ -515,11 +515,11 @@ bool Bounds::IntersectRay(const Ray& ray, float& distance) const {
 
 // ---- Plane ----
 
-Plane::Plane(const Vector3& normal, const Vector3& point)
-    : normal(normal.Normalized()), distance(-Vector3::Dot(this->normal, point)) {}
+Plane::Plane(const Vector3& inNormal, const Vector3& point)
+    : normal(inNormal.Normalized()), distance(-Vector3::Dot(normal, point)) {}
 
-Plane::Plane(const Vector3& normal, float distance)
-    : normal(normal.Normalized()), distance(distance) {}
+Plane::Plane(const Vector3& inNormal, float inDistance)
+    : normal(inNormal.Normalized()), distance(inDistance) {}
 
 Plane::Plane(const Vector3& a, const Vector3& b, const Vector3& c)
     : normal(Vector3::Cross(b - a, c - a).Normalized()), distance(-Vector3::Dot(this->normal, a)) {}

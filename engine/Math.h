@@ -600,8 +600,9 @@ struct Color32 {
     std::uint8_t a = 0;
 
     constexpr Color32() = default;
-    constexpr Color32(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255)
-        : r(r), g(g), b(b), a(a) {}
+    constexpr Color32(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                      std::uint8_t alpha = 255)
+        : r(red), g(green), b(blue), a(alpha) {}
     // Each channel becomes nearbyint(clamp01(v) * 255).
     Color32(const Color& color);
 
@@ -616,7 +617,8 @@ struct Color {
     float a = 0.0f;
 
     constexpr Color() = default;
-    constexpr Color(float r, float g, float b, float a = 1.0f) : r(r), g(g), b(b), a(a) {}
+    constexpr Color(float red, float green, float blue, float alpha = 1.0f)
+        : r(red), g(green), b(blue), a(alpha) {}
     // Each channel becomes v / 255.
     constexpr Color(const Color32& c)
         : r(c.r / 255.0f), g(c.g / 255.0f), b(c.b / 255.0f), a(c.a / 255.0f) {}
@@ -703,8 +705,8 @@ struct Ray {
     Vector3 direction = Vector3::Forward();
 
     Ray() = default;
-    Ray(const Vector3& origin, const Vector3& direction)
-        : origin(origin), direction(direction.Normalized()) {}
+    Ray(const Vector3& from, const Vector3& towards)
+        : origin(from), direction(towards.Normalized()) {}
 
     Vector3 GetPoint(float distance) const { return origin + direction * distance; }
 };
@@ -715,7 +717,7 @@ struct Bounds {
     Vector3 extents;
 
     Bounds() = default;
-    Bounds(const Vector3& center, const Vector3& size) : center(center), extents(size * 0.5f) {}
+    Bounds(const Vector3& centre, const Vector3& size) : center(centre), extents(size * 0.5f) {}
 
     Vector3 Size() const { return extents * 2.0f; }
     Vector3 Min() const { return center - extents; }

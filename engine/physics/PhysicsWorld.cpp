@@ -477,9 +477,9 @@ unsigned int RayFlags(MeshFaces faces) {
 }
 
 struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
-    ClosestRay(const btVector3& from, const btVector3& to, Filter filter,
+    ClosestRay(const btVector3& from, const btVector3& to, Filter accepts,
                MeshFaces faces = MeshFaces::Front)
-        : ClosestRayResultCallback(from, to), filter(filter) {
+        : ClosestRayResultCallback(from, to), filter(accepts) {
         m_flags = RayFlags(faces);
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -491,7 +491,7 @@ struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
 
 // Every hit of the ray, nearest per collider.
 struct AllRays : btCollisionWorld::RayResultCallback {
-    AllRays(Filter filter, MeshFaces faces) : filter(filter) { m_flags = RayFlags(faces); }
+    AllRays(Filter accepts, MeshFaces faces) : filter(accepts) { m_flags = RayFlags(faces); }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return PhysicsWorld::Accepts(static_cast<btCollisionObject*>(proxy->m_clientObject),
                                      filter);
@@ -518,8 +518,8 @@ struct AllRays : btCollisionWorld::RayResultCallback {
 };
 
 struct Overlaps : btCollisionWorld::ContactResultCallback {
-    Overlaps(const btCollisionObject* query, Filter filter, bool firstOnly)
-        : query(query), filter(filter), firstOnly(firstOnly) {}
+    Overlaps(const btCollisionObject* queried, Filter accepts, bool onlyFirst)
+        : query(queried), filter(accepts), firstOnly(onlyFirst) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return !(firstOnly && !found.empty()) &&
                PhysicsWorld::Accepts(static_cast<btCollisionObject*>(proxy->m_clientObject),
@@ -545,8 +545,8 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
 };
 
 struct Sweep : btCollisionWorld::ClosestConvexResultCallback {
-    Sweep(const btVector3& from, const btVector3& to, Filter filter)
-        : ClosestConvexResultCallback(from, to), filter(filter), direction((to - from)) {}
+    Sweep(const btVector3& from, const btVector3& to, Filter accepts)
+        : ClosestConvexResultCallback(from, to), filter(accepts), direction((to - from)) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return PhysicsWorld::Accepts(static_cast<btCollisionObject*>(proxy->m_clientObject),
                                      filter);

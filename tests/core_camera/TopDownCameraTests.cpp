@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         PanCase{"TouchClampedToBoundsX", true, kTop, {0, 250}, {1000, 250}, {-10, 0}},
         PanCase{"MouseLeftAndUp", false, kTop, {500, 250}, {400, 300}, {2, -2}},
         PanCase{"MouseClampedToBoundsZ", false, kTop, {500, 0}, {500, 500}, {0, -10}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(TopDownCameraTest, DragKeepsGlidingAfterReleaseAndThenStops) {
     TouchFrame({{0, TouchPhase::Began, {500, 250}}});
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ZoomCase{"PinchOrthographic", true, true, -680, 50, -685},
                       ZoomCase{"WheelForward", false, false, kTop, 2, -676},
                       ZoomCase{"WheelBack", false, false, -680, -4, -678}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // --- Taps ------------------------------------------------------------------------------------
 
@@ -302,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
                                MouseButton(3, 110, 100, true), MouseButton(4, 110, 100, false)},
                               {},
                               {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(TopDownCameraTest, ASingleTapWaitsOutTheDoubleTapInterval) {
     TouchFrame({{0, TouchPhase::Began, {100, 100}}});

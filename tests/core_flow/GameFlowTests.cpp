@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, IntroTiming,
                                            IntroCase{"QuarterSecondSteps", 0.25f, 12,
                                                      11.0f / 12.0f},
                                            IntroCase{"OneLongStep", 5.0f, 1, 0.0f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(FlowWithFakes, AChosenLoaderButtonFreezesTheIntroUntilTheDialogAnswers) {
     auto run = Boot(Modules());
@@ -311,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(Locations, LevelOrder,
                          ::testing::Values(LevelCase{"RealtyHouse", LocationType::RealtyHouse,
                                                      false},
                                            LevelCase{"WorkSite", LocationType::Work, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(FlowWithFakes, TheTutorialOpensOnlyOnTheFirstGameplay) {
     auto run = Boot(Modules("BaseHouseScene"));

@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Bits, FlagsHelperTest,
                                            FlagCase{"NoBitShared", 4, 3, false},
                                            FlagCase{"NoFlag", 7, 0, false},
                                            FlagCase{"SignBit", -1, 1 << 31, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(FlagsHelperEdit, AddingAndRemovingTouchesOnlyThoseBits) {
     int flags = 4;

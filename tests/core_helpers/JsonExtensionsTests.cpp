@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                       IntCase{"LargestUnsigned64", R"({"k": 18446744073709551615})",
                               std::numeric_limits<int>::max()},
                       IntCase{"NotAnObject", R"([1, 2])", 7}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(JsonExtensionsTest, OtherScalarGettersTellNullFromMissing) {
     const Json json = Json::parse(R"({"n": null, "f": 1e300, "l": 9007199254740993, "d": -1e30})");
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ShortArrayCase{"OneNumberVector", R"({"k": [1]})", false},
                       ShortArrayCase{"TwoNumbersVector", R"({"k": [1, 2]})", false},
                       ShortArrayCase{"ThreeNumbersColour", R"({"k": [1, 2, 3]})", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(JsonExtensionsTest, DictionariesKeepDocumentOrder) {
     const Json json = Json::parse(R"({"d": {"z": 1.5, "a": 2, "m": "x"}, "n": null})");

@@ -30,7 +30,7 @@ INSTANTIATE_TEST_SUITE_P(Sigmoid, MessPenaltyCurveTest,
                                            CurvePoint{"End", 1.0f, 1.0f},
                                            CurvePoint{"BelowTheStart", -3.0f, 0.0f},
                                            CurvePoint{"PastTheEnd", 7.0f, 1.0f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(ResponseCurveTest, SigmoidInvertsAndLimitsItsShape) {
     ResponseCurve2VariantC curve(0.0f, 0.0f, 1.0f, 1.0f, -0.599f);

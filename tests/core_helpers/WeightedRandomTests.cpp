@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(Weights1_0_3, WeightedDrawTest,
                                            DrawCase{"FirstTotal", 0.25f, "A"},
                                            DrawCase{"JustPastTheFirstTotal", 0.2500001f, "C"},
                                            DrawCase{"Half", 0.5f, "C"}, DrawCase{"One", 1.0f, "C"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(WeightedRandomTest, EmptyCollectionPicksNothing) {
     EXPECT_EQ(collection.Pick(true), std::nullopt);

@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         SpendCase{"NegativePriceRefused", 300, 0, -5, true, false, 300, 0, {}, false},
         SpendCase{"FreeItemPays", 300, 0, 0, true, true, 300, 0, {300}, false},
         SpendCase{"PurchasedPaysAll", 0, 300, 300, true, true, 0, 0, {0, 0}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(MoneyWalletTest, SavesOnceMoreThanSevenHundredHasMoved) {
     MoneyWallet& wallet = MoneyWallet::Instance();

@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, CipherSizeTest,
                                            SizeCase{"OneBlockAndAByte", 17, 44},
                                            SizeCase{"TwoBlocks", 32, 44},
                                            SizeCase{"TwoKilobytes", 2048, 2732}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(StoredValueCipherTest, NonAsciiTextComesBackUnchanged) {
     const std::string text = "{\"name\":\"Ærøskøbing – дом №5 家\"}";

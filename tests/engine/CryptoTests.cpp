@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                    4096, "3d2eec4fe41c849b80c8d83662c0e44a8b291a964cf2f07038"},
         Pbkdf2Case{"EmbeddedNuls", std::string("pass\0word", 9), std::string("sa\0lt", 5), 4096,
                    "56fa6aa75548099dcc37d7f03425e0c3"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(Pbkdf2Test, RefusesZeroRoundsOrLength) {
     EXPECT_FALSE(Pbkdf2HmacSha1(AsBytes("password"), AsBytes("salt"), 0, 16).has_value());
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Rfc4648, Base64Test,
                                            Base64Case{"FourBytes", "foob", "Zm9vYg=="},
                                            Base64Case{"FiveBytes", "fooba", "Zm9vYmE="},
                                            Base64Case{"SixBytes", "foobar", "Zm9vYmFy"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(Base64Test, EveryByteValueRoundTrips) {
     Bytes bytes;

@@ -36,6 +36,6 @@ INSTANTIATE_TEST_SUITE_P(
                       IntFieldCase{"OnePastTheLargest", "2147483648", 7},
                       IntFieldCase{"OnePastTheSmallest", "-2147483649", 7},
                       IntFieldCase{"LargestUnsigned64", "18446744073709551615", 7}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace

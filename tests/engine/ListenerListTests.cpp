@@ -79,38 +79,39 @@ TEST_P(ListenerListChangeTest, AWalkStaysInBoundsAndSeesOnlyWhatWasThere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, ListenerListChangeTest,
-    ::testing::Values(ChangeCase{"RemovesItself",
-                                 [](ListenerListTest& t, auto& ids) { t.list.Remove(ids[1]); },
-                                 {"A", "B", "C", "D", "A", "C", "D"},
-                                 3},
-                      ChangeCase{"RemovesTheNextOnes",
-                                 [](ListenerListTest& t, auto& ids) {
-                                     t.list.Remove(ids[2]);
-                                     t.list.Remove(ids[3]);
-                                 },
-                                 {"A", "B", "A", "B"},
-                                 2},
-                      ChangeCase{"RemovesAnEarlierOne",
-                                 [](ListenerListTest& t, auto& ids) { t.list.Remove(ids[0]); },
-                                 {"A", "B", "C", "D", "B", "C", "D"},
-                                 3},
-                      ChangeCase{"AddsOne",
-                                 [](ListenerListTest& t, auto&) { t.Add("E"); },
-                                 {"A", "B", "C", "D", "A", "B", "C", "D", "E"},
-                                 5},
-                      ChangeCase{"ClearsTheList",
-                                 [](ListenerListTest& t, auto&) { t.list.Clear(); },
-                                 {"A", "B"},
-                                 0},
-                      ChangeCase{"RemovesTheRestAndWalksAgain",
-                                 [](ListenerListTest& t, auto& ids) {
-                                     t.list.Remove(ids[0]);
-                                     t.list.Remove(ids[2]);
-                                     t.Walk();  // Nested: B and D.
-                                 },
-                                 {"A", "B", "B", "D", "D", "B", "D"},
-                                 2}),
-    [](const ::testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
+    ::testing::Values(
+        ChangeCase{"RemovesItself",
+                   [](ListenerListTest& test, auto& ids) { test.list.Remove(ids[1]); },
+                   {"A", "B", "C", "D", "A", "C", "D"},
+                   3},
+        ChangeCase{"RemovesTheNextOnes",
+                   [](ListenerListTest& test, auto& ids) {
+                       test.list.Remove(ids[2]);
+                       test.list.Remove(ids[3]);
+                   },
+                   {"A", "B", "A", "B"},
+                   2},
+        ChangeCase{"RemovesAnEarlierOne",
+                   [](ListenerListTest& test, auto& ids) { test.list.Remove(ids[0]); },
+                   {"A", "B", "C", "D", "B", "C", "D"},
+                   3},
+        ChangeCase{"AddsOne",
+                   [](ListenerListTest& test, auto&) { test.Add("E"); },
+                   {"A", "B", "C", "D", "A", "B", "C", "D", "E"},
+                   5},
+        ChangeCase{"ClearsTheList",
+                   [](ListenerListTest& test, auto&) { test.list.Clear(); },
+                   {"A", "B"},
+                   0},
+        ChangeCase{"RemovesTheRestAndWalksAgain",
+                   [](ListenerListTest& test, auto& ids) {
+                       test.list.Remove(ids[0]);
+                       test.list.Remove(ids[2]);
+                       test.Walk();  // Nested: B and D.
+                   },
+                   {"A", "B", "B", "D", "D", "B", "D"},
+                   2}),
+    [](const ::testing::TestParamInfo<ChangeCase>& testCase) { return testCase.param.name; });
 
 TEST_F(ListenerListTest, ARemovedListenerLivesUntilTheWalkThatRunsItEnds) {
     auto payload = std::make_shared<std::string>("still here");

@@ -350,7 +350,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReparentCase{"WorldStays", true, {-0.5f, 0, -5}, {0, 0, 1}},
         // Local (0,0,1) under the parent: forward turns to +x, doubled, moved by 10.
         ReparentCase{"LocalStays", false, {0, 0, 1}, {12, 0, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ObjectTest, ParentingUnderOwnChildIsRefused) {
     SceneObject* root = runtime.CreateObject("Root");

@@ -44,8 +44,8 @@ struct PlainService {
 
 // Records its destruction in a shared list, and may reach for another service while it goes.
 struct Recorded {
-    explicit Recorded(std::vector<std::string>& log, std::string name)
-        : log(log), name(std::move(name)) {}
+    explicit Recorded(std::vector<std::string>& journal, std::string tag)
+        : log(journal), name(std::move(tag)) {}
     ~Recorded() { log.push_back(name); }
     std::vector<std::string>& log;
     std::string name;

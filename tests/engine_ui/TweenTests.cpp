@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TweenBadTimeTest,
                          ::testing::Values(BadTimeCase{"NaNDuration", kNaN, 0.0f},
                                            BadTimeCase{"NaNDelay", 0.5f, kNaN},
                                            BadTimeCase{"BothNaN", kNaN, kNaN}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // A completion inside a running sequence may append more to that sequence.
 TEST_F(TweenNumbersTest, ATweenInASequenceMayAppendToItsSequenceFromItsCompletion) {

@@ -52,7 +52,7 @@ TEST_P(ToolAcceptance, FollowsTheFlags) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Interaction, ToolAcceptance, ::testing::ValuesIn(kAcceptance),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Records every call made into it.
 class Target : public engine::Trackable, public IInteractiveObject {

@@ -195,9 +195,9 @@ TEST_P(DamagedRecord, LeavesEveryOtherRecordAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, DamagedRecord, ::testing::ValuesIn(AllCases()),
-                         [](const auto& info) {
-                             return std::string(info.param.format.name) +
-                                    DamageName(info.param.damage);
+                         [](const auto& testCase) {
+                             return std::string(testCase.param.format.name) +
+                                    DamageName(testCase.param.damage);
                          });
 
 class StoredRecords : public ::testing::Test {

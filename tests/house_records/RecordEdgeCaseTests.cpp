@@ -188,7 +188,7 @@ TEST_P(WrongFieldKind, IsLoggedNotedAndDefaulted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, WrongFieldKind, ::testing::ValuesIn(kWrongKinds),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace
 }  // namespace game::test

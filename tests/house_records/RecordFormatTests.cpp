@@ -175,7 +175,7 @@ TEST_P(RecordFormat, UnknownFieldsAreWrittenBackAfterTheKnownOnes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, RecordFormat, ::testing::ValuesIn(kFormats),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(RecordFormats, UnknownFieldsInsideListsSurvive) {
     RecordCatalogue catalogue;

@@ -126,8 +126,8 @@ TEST_P(StoredRecordFile, TheDamagedBytesSurviveTheNextWriteAndTheOtherRecordIsUn
 INSTANTIATE_TEST_SUITE_P(Records, StoredRecordFile,
                          ::testing::Values(Damage::ChangedCharacter, Damage::Truncated,
                                            Damage::WrongKind, Damage::ChangedFileByte),
-                         [](const auto& info) {
-                             switch (info.param) {
+                         [](const auto& testCase) {
+                             switch (testCase.param) {
                                  case Damage::ChangedCharacter:
                                      return "ChangedCharacter";
                                  case Damage::Truncated:

@@ -271,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
                            "not json", GameSecrets::Current().inboxPassword,
                            CipherConstants::FromSecrets());
                    }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // --- Clothing and the category icon ----------------------------------------------------------
 

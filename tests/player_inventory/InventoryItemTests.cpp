@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ChangeCase{"RemoveAll", 4, false, 4, true, 0},
                       ChangeCase{"RemoveMoreThanThere", 4, false, 5, false, 4},
                       ChangeCase{"RemoveANegativeAmount", 4, false, -1, false, 4}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(InventoryTest, TheEmptyItemTakesAndGivesNothing) {
     EXPECT_FALSE(InventoryItem::Null()->TryAdd(1));
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"TextAmount", R"({"ItemName": "paint", "Amount": "many"})", 0, 0.0f},
         RecordCase{"ConditionAboveOne", R"({"ItemName": "paint", "Amount": 1, "Condition": 3})", 1,
                    1.0f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(InventoryTest, TimesAreWrittenInIsoFormAndABadTimeIsTolerated) {
     const auto time = InventoryItem::ParseTime("2026-12-30T09:58:07Z");

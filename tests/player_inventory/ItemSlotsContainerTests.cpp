@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AddCase{"StacksOfFourSpillIntoThree", "- - -", "tile_blue", 10, true, 0,
                               "tile_blue:4 tile_blue:4 tile_blue:2"},
                       AddCase{"TheNullTemplateIsRefused", "-", "nothing", 1, false, 1, "-"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(InventoryTest, AddingAnItemMergesItThenPlacesItself) {
     ItemSlotsContainer container(2);
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "paint_white:10 paint_white:10 -"},
         MoveCase{"OntoItselfKeepsTheStack", "paint_white:4 - -", 0, 0, "paint_white:4 - -"},
         MoveCase{"PastTheEndIsIgnored", "paint_white:4 - -", 0, 7, "paint_white:4 - -"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(InventoryTest, CompactPacksItemsAndFillsStacksInSlotOrder) {
     ItemSlotsContainer container(4);
@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ResizeTest,
                                            ResizeCase{"GrowsThenShrinks", 30, 18, 20},
                                            ResizeCase{"FullStaysWhole", 16, 16, 16},
                                            ResizeCase{"SmallGrowsToAStep", 2, 2, 4}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(InventoryTest, SlotChangesReachTheContainersListener) {
     ItemSlotsContainer container(2);
@@ -255,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SlotRecordCase{"OtherText", R"({"PlacedItem": "mop"})", true},
                       SlotRecordCase{"Missing", R"({})", true},
                       SlotRecordCase{"NotAnObject", R"([1, 2])", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(InventoryTest, ASlotNamingAnUnknownItemKeepsItsRecord) {
     const char* stored =

@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
                       p.Key(KeyCode::JoystickButton2, true);
                   },
                   {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 void EnableKeys(PlayerInput& p) {
     p.KeyTap(KeyCode::P);
@@ -351,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MovementCase{"GamepadBRunsWhileHeld",
                                    [](PlayerInput& p) { p.Key(KeyCode::JoystickButton1, true); },
                                    std::string(kStill) + " run"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(PlayerInput, TheKeysStartOffAndPSwitchesThem) {
     EXPECT_FALSE(controls->KeyboardListener().Enabled());

@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RampWalk,
                          ::testing::Values(RampCase{"Slope30", 30, true},
                                            RampCase{"Slope44", 44, true},
                                            RampCase{"Slope60", 60, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(PlayerRespawnSecondsLeft, AreWholeSecondsRoundedUpAndSaturated) {
     EXPECT_EQ(PlayerRespawnController::SecondsLeft(30.0), 90);
@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
                       VelocityCase{"FullBack", {0, -1}, false, 5, {0, 0, -3}},
                       VelocityCase{"SlowBack", {0, -0.3f}, false, 5, {0, 0, -0.666f}},
                       VelocityCase{"RunningWithTheStickBack", {0.5f, -1}, true, 5, {1, 0, 6}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(TestRoomWalk, TouchLookTurnsTheTargetAndTheBodyEasesTowardsIt) {
     Movement().SetSensivityMult(5);

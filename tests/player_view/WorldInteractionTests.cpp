@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Table, TapRule,
                                            TapCase{"DoorAt25m", 0.29, 2.5f, false, 0, 0},
                                            TapCase{"ColliderOnAChild", 0.29, 1.5f, true, 0, 0},
                                            TapCase{"DoorOnLayer2", 0.29, 1.5f, false, 2, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(WorldInteraction, EachQuickTapMeasuresFromItsOwnPress) {
     Start();
@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TriggerCase{"GlobalOff", false, QueryTriggerInteraction::UseGlobal, false},
                       TriggerCase{"Ignore", true, QueryTriggerInteraction::Ignore, false},
                       TriggerCase{"Collide", false, QueryTriggerInteraction::Collide, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace
 }  // namespace game::testing

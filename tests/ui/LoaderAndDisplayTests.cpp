@@ -211,8 +211,8 @@ TEST_F(CameraRegistrationTest, TheLastGameCameraIsCurrentAndTheOldOneIsSwitchedO
 TEST_F(CameraRegistrationTest, GraphicsLevelGoesToTheCurrentGameCameraOnly) {
     GameCameraController* first = MakeGameCamera("First");
     GameCameraController* second = MakeGameCamera("Second");
-    for (GameCameraController* camera : {first, second}) {
-        camera->ApplyImprovedGraphics(0);
+    for (GameCameraController* gameCamera : {first, second}) {
+        gameCamera->ApplyImprovedGraphics(0);
     }
     GameSettingsTargets targets;
     targets.ApplyImprovedGraphics(1);
@@ -237,11 +237,11 @@ TEST_F(CameraRegistrationTest, RegisteringTheUiCameraAgainKeepsItOn) {
 }
 
 TEST_F(CameraRegistrationTest, TheUiCameraDrawsOnlyTheUiLayerOverTheWorld) {
-    const engine::Camera* camera = display->CurrentUiCamera()->Camera();
-    EXPECT_EQ(camera->clearFlags, engine::CameraClearFlags::DepthOnly);
-    EXPECT_EQ(camera->cullingMask, 1 << DisplayManager::kUiLayer);
-    EXPECT_FALSE(camera->allowHDR);
-    EXPECT_FALSE(camera->allowMSAA);
+    const engine::Camera* uiCamera = display->CurrentUiCamera()->Camera();
+    EXPECT_EQ(uiCamera->clearFlags, engine::CameraClearFlags::DepthOnly);
+    EXPECT_EQ(uiCamera->cullingMask, 1 << DisplayManager::kUiLayer);
+    EXPECT_FALSE(uiCamera->allowHDR);
+    EXPECT_FALSE(uiCamera->allowMSAA);
 }
 
 // Every camera in the game's blueprints outside the UI layer leaves that layer out, so the UI
@@ -312,6 +312,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(HeightCase{"Wide", 2400, 1080, 1080}, HeightCase{"Tablet", 1600, 1200, 1440},
                       HeightCase{"NoWidth", 0, 1080, 1080}, HeightCase{"NoHeight", 1920, 0, 1080},
                       HeightCase{"NoSize", 0, 0, 1080}, HeightCase{"Negative", -5, 100, 1080}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace

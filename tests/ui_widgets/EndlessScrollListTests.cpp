@@ -154,10 +154,10 @@ TEST_F(ScrollListFixture, AFlingRebindsEveryLineAndStaysInsideTheItems) {
 TEST_F(ScrollListFixture, RefreshReturnsToTheTopAndZeroItemsChangeNothing) {
     Build(600, 3, 200);
     Start(30);
-    const engine::Vector2 topClip = panel->ClipOffset();
+    const engine::Vector2 clipAtTop = panel->ClipOffset();
     ScrollToLine(3);
     list->Refresh();
-    EXPECT_EQ(panel->ClipOffset(), topClip);
+    EXPECT_EQ(panel->ClipOffset(), clipAtTop);
     EXPECT_EQ(list->CurrentStartLineIndex(), 0);
     EXPECT_EQ(list->Pointer(), 0);
 

@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecoratorCase{"AfterResultOfSuccess", Decorator::AfterResult, S::Success, S::Success},
         DecoratorCase{"AfterResultOfFailure", Decorator::AfterResult, S::Failure, S::Failure},
         DecoratorCase{"AfterResultOfRunning", Decorator::AfterResult, S::Running, S::Running}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(BehaviourTest, ActionAfterResultTellsTheActionOnlyOnceTheChildFinishes) {
     auto child = Leaf("child", S::Running);

@@ -17,8 +17,8 @@ namespace game::ai_test {
 // A leaf whose next result the test sets; it counts its ticks and resets.
 class ScriptedLeaf final : public BehaviourNodeBase<IBehaviourNode> {
 public:
-    explicit ScriptedLeaf(std::string name, BehaviourStatus result = BehaviourStatus::Success)
-        : BehaviourNodeBase(std::move(name)), result(result) {}
+    explicit ScriptedLeaf(std::string name, BehaviourStatus first = BehaviourStatus::Success)
+        : BehaviourNodeBase(std::move(name)), result(first) {}
     BehaviourStatus Tick(float) override {
         ++ticks;
         return Report(result);

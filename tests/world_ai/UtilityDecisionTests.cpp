@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(Scores, OptionSetTest,
                                            OptionSetCase{"BothZeroGiveNone", {0.0f, 0.0f}, -1},
                                            OptionSetCase{"ASingleOneIsChosenAtZero", {0.0f}, 0},
                                            OptionSetCase{"TheGreatestWins", {0.2f, 0.9f}, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(UtilityTest, AnOptionSetRefusesEmptyAndRepeatedOptionsButAllowsEqualNames) {
     UtilityOptionSet<Context> set("choices", 1.0f);
