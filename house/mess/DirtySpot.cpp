@@ -4,6 +4,7 @@
 
 #include "core/events/GameEvents.h"
 #include "engine/Runtime.h"
+#include "house/mess/InteractProgress.h"
 #include "house/mess/MessEvents.h"
 
 namespace game {
@@ -34,10 +35,7 @@ void DirtySpot::BeginInteract(float coefficient, InteractionToolFlags, const Ite
 }
 
 float DirtySpot::UpdateInteract(float dt) {
-    m_remaining -= m_rate * dt;
-    const float progress = InteractTime > 0.0f ? 1.0f - m_remaining / InteractTime : 1.0f;
-    m_remaining = std::max(m_remaining, 0.0f);
-    return progress;
+    return RatedProgress(m_remaining, m_rate, InteractTime, dt);
 }
 
 void DirtySpot::CompleteInteract() {

@@ -8,19 +8,10 @@
 #include "engine/Random.h"
 #include "engine/Runtime.h"
 #include "house/grid/TileGridNode.h"
+#include "house/mess/InteractProgress.h"
 #include "house/mess/MessEvents.h"
 
 namespace game {
-
-namespace {
-
-// remaining counts down at rate 1 from InteractTime x coefficient.
-float TimedProgress(float& remaining, float interactTime, float dt) {
-    remaining = std::max(0.0f, remaining - dt);
-    return interactTime > 0.0f ? 1.0f - remaining / interactTime : 1.0f;
-}
-
-}  // namespace
 
 void GarbageItem::InitNew(const std::string& resourceName, const std::string& locationId) {
     m_locationId = locationId;

@@ -7,6 +7,7 @@
 #include "engine/Runtime.h"
 #include "engine/physics/Physics.h"
 #include "house/decals/DecalProjector.h"
+#include "house/mess/InteractProgress.h"
 #include "house/mess/MessEvents.h"
 #include "house/surfaces/SurfaceMaterials.h"
 
@@ -113,10 +114,7 @@ float WallHole::UpdateInteract(float dt) {
     if (InPuttyState) {
         return 0.0f;
     }
-    m_remaining -= m_rate * dt;
-    const float progress = InteractTime > 0.0f ? 1.0f - m_remaining / InteractTime : 1.0f;
-    m_remaining = std::max(m_remaining, 0.0f);
-    return progress;
+    return RatedProgress(m_remaining, m_rate, InteractTime, dt);
 }
 
 void WallHole::CompleteInteract() {
