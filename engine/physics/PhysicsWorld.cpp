@@ -476,6 +476,51 @@ unsigned int RayFlags(MeshFaces faces) {
     return faces == MeshFaces::Both ? 0u : btTriangleRaycastCallback::kF_FilterBackfaces;
 }
 
+// Bullet's convex ray test converges to within millimetres short of a box's face. A box is hit
+// exactly by intersecting the ray with its three slabs in the box's own frame; the result is
+// left as Bullet found it when the ray starts inside the box or only grazes it.
+void RefineBoxHit(const btVector3& from, const btVector3& to,
+                  btCollisionWorld::LocalRayResult& result, bool& normalInWorldSpace) {
+    const btCollisionObject* object = result.m_collisionObject;
+    if (object->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) {
+        return;
+    }
+    const auto* box = static_cast<const btBoxShape*>(object->getCollisionShape());
+    const btVector3 half = box->getHalfExtentsWithMargin();
+    const btTransform inverse = object->getWorldTransform().inverse();
+    const btVector3 start = inverse * from;
+    const btVector3 delta = inverse * to - start;
+    btScalar enter = 0;
+    btScalar exit = 1;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (btFabs(delta[i]) < SIMD_EPSILON) {
+            if (btFabs(start[i]) > half[i]) {
+                return;
+            }
+            continue;
+        }
+        btScalar nearT = (-half[i] - start[i]) / delta[i];
+        btScalar farT = (half[i] - start[i]) / delta[i];
+        if (nearT > farT) {
+            std::swap(nearT, farT);
+        }
+        if (nearT > enter) {
+            enter = nearT;
+            axis = i;
+        }
+        exit = std::min(exit, farT);
+    }
+    if (axis < 0 || enter > exit) {
+        return;
+    }
+    btVector3 normal(0, 0, 0);
+    normal[axis] = delta[axis] > 0 ? btScalar(-1) : btScalar(1);
+    result.m_hitFraction = enter;
+    result.m_hitNormalLocal = normal;
+    normalInWorldSpace = false;
+}
+
 struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
     ClosestRay(const btVector3& from, const btVector3& to, Filter accepts,
                MeshFaces faces = MeshFaces::Front)
@@ -486,18 +531,30 @@ struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
         return PhysicsWorld::Accepts(static_cast<btCollisionObject*>(proxy->m_clientObject),
                                      filter);
     }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
+                             bool normalInWorldSpace) override {
+        RefineBoxHit(m_rayFromWorld, m_rayToWorld, result, normalInWorldSpace);
+        if (result.m_hitFraction >= m_closestHitFraction) {
+            return m_closestHitFraction;  // The refined hit lies behind one already found.
+        }
+        return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
     Filter filter;
 };
 
 // Every hit of the ray, nearest per collider.
 struct AllRays : btCollisionWorld::RayResultCallback {
-    AllRays(Filter accepts, MeshFaces faces) : filter(accepts) { m_flags = RayFlags(faces); }
+    AllRays(const btVector3& rayFrom, const btVector3& rayTo, Filter accepts, MeshFaces faces)
+        : from(rayFrom), to(rayTo), filter(accepts) {
+        m_flags = RayFlags(faces);
+    }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return PhysicsWorld::Accepts(static_cast<btCollisionObject*>(proxy->m_clientObject),
                                      filter);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
                              bool normalInWorldSpace) override {
+        RefineBoxHit(from, to, result, normalInWorldSpace);
         const btCollisionObject* object = result.m_collisionObject;
         btVector3 normal = normalInWorldSpace
                                ? result.m_hitNormalLocal
@@ -513,6 +570,8 @@ struct AllRays : btCollisionWorld::RayResultCallback {
         btScalar fraction = 1;
         btVector3 normal;
     };
+    btVector3 from;
+    btVector3 to;
     Filter filter;
     std::unordered_map<const btCollisionObject*, Hit> nearest;
 };
@@ -737,7 +796,7 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, i
     }
     const btVector3 from = ToBt(ray.origin);
     const btVector3 to = ToBt(ray.GetPoint(length));
-    AllRays callback({layerMask, world->HitsTriggers(triggers), nullptr}, faces);
+    AllRays callback(from, to, {layerMask, world->HitsTriggers(triggers), nullptr}, faces);
     world->World().rayTest(from, to, callback);
     std::vector<RaycastHit> hits;
     for (const auto& [object, found] : callback.nearest) {

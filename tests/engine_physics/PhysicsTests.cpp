@@ -54,6 +54,51 @@ TEST_F(PhysicsTest, RayHitsTheNearerColliderWithPointNormalAndDistance) {
     EXPECT_NEAR(all[1].distance, 9.0f, 1e-3f);
 }
 
+// Floors and walls are boxes and the grid bake measures their faces to a millimetre: every ray of
+// a lattice lands on the face itself, for a box turned about its vertical axis and for one tilted.
+TEST_F(PhysicsTest, RaysLandOnBoxFacesExactly) {
+    BoxCollider* turned = AddBox("Turned", {0.37f, 1.3f, -0.21f}, {4.2f, 0.6f, 4.2f});
+    turned->Object().GetTransform().SetRotation(Quaternion::Euler(0, 30, 0));
+    const float top = 1.3f + 0.3f;
+    int hits = 0;
+    for (int i = 0; i < 17; ++i) {
+        for (int j = 0; j < 17; ++j) {
+            const Vector3 origin(0.37f - 1.4f + 0.175f * i, 5.0f, -0.21f - 1.4f + 0.175f * j);
+            RaycastHit hit;
+            ASSERT_TRUE(Physics::Raycast(Ray(origin, Vector3::Down()), hit, 10.0f))
+                << i << "," << j;
+            EXPECT_NEAR(hit.point.y, top, 1e-4f) << i << "," << j;
+            EXPECT_NEAR(hit.distance, 5.0f - top, 1e-4f);
+            EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
+            const auto all = Physics::RaycastAll(Ray(origin, Vector3::Down()), 10.0f);
+            ASSERT_EQ(all.size(), 1u);
+            EXPECT_NEAR(all[0].point.y, top, 1e-4f);
+            ++hits;
+        }
+    }
+    EXPECT_EQ(hits, 17 * 17);
+
+    // A wall tilted by 10 degrees about z, hit sideways: the face is the plane x' = -0.1 in the
+    // wall's own frame.
+    BoxCollider* tilted = AddBox("Tilted", {10, 0, 0}, {0.2f, 3, 3});
+    tilted->Object().GetTransform().SetRotation(Quaternion::Euler(0, 0, 10));
+    for (float y : {-0.8f, 0.0f, 0.9f}) {
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(Ray({5, y, 0}, Vector3::Right()), hit, 10.0f));
+        EXPECT_EQ(hit.collider, tilted);
+        const Vector3 local = tilted->Object().GetTransform().InverseTransformPoint(hit.point);
+        EXPECT_NEAR(local.x, -0.1f, 1e-4f) << y;
+        EXPECT_NEAR(hit.normal.x, -Mathf::Cos(10 * Mathf::Deg2Rad), 1e-4f);
+    }
+
+    // A ray that starts inside a box keeps what the physics reports and never refines to behind
+    // its start.
+    RaycastHit inside;
+    if (Physics::Raycast(Ray({0.37f, 1.3f, -0.21f}, Vector3::Down()), inside, 10.0f)) {
+        EXPECT_GE(inside.distance, 0.0f);
+    }
+}
+
 TEST_F(PhysicsTest, RayStopsAtItsDistanceAndFindsNothingWithoutRuntimeColliders) {
     RaycastHit hit;
     EXPECT_FALSE(RayForward(hit));
