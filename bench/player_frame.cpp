@@ -76,13 +76,13 @@ struct House {
             }
         }
         entity = std::make_unique<game::PlayerController>(
-            [](game::PlayerController&) { return std::make_unique<NoLocationState>(); });
+            nullptr, [](game::PlayerController&) { return std::make_unique<NoLocationState>(); });
         location = std::make_unique<game::GameLocationData>(
             game::SceneData{"BigHouse", game::SceneType::GameLevel},
             Json{{"name", "big_house"},
                  {"respawn_position", {2.5, 0.0, 2.5}},
                  {"floors_data", {0.0, 3.0}}});
-        entity->PlaceAt(*location, location->RespawnPosition(), 0.0f);
+        entity->SetLocationAndLocalPose(location.get(), location->RespawnPosition(), Vector3());
 
         SceneObject* player = runtime.CreateObject("Player");
         auto* capsule = player->AddComponent<CharacterController>();

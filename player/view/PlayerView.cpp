@@ -33,8 +33,8 @@ void PlayerView::Init(IPlayerEntity& entity) {
     auto* player = dynamic_cast<PlayerController*>(&entity);
     m_entity.Reset(player);
     if (player != nullptr) {
-        m_transform->SetPosition(player->Position());
-        m_transform->SetEulerAngles(engine::Vector3(0, player->RotationY(), 0));
+        m_transform->SetLocalPosition(player->LocalPosition());
+        m_transform->SetLocalEulerAngles(player->LocalRotation());
         player->ModelViewEventBroadcaster().AddListener(this);
     }
 
@@ -108,7 +108,7 @@ void PlayerView::Tick(float dt) {
         equipment->TickActive(dt);
     }
     if (PlayerController* player = m_entity.Get()) {
-        player->SetPose(m_transform->Position(), m_transform->LocalEulerAngles().y);
+        player->SetLocalPose(m_transform->Position(), m_transform->LocalEulerAngles());
     }
     if (IPlayerRoomTracker* tracker = m_roomTracker.Get()) {
         tracker->Tick(dt);

@@ -204,7 +204,7 @@ TEST_P(DamagedSaveTest, TheNextBootKeepsEverythingAndSaysSo) {
         ASSERT_NE(Player().CurrentLocation(), nullptr);
         EXPECT_EQ(Player().CurrentLocation()->Name(), "default_player_house");
         if (record.owner != Owner::Player) {
-            EXPECT_FLOAT_EQ(Player().Position().z, kSavedZ) << "the player is where it was";
+            EXPECT_FLOAT_EQ(Player().LocalPosition().z, kSavedZ) << "the player is where it was";
         }
         EXPECT_TRUE(m_log.Contains(key)) << "the damage is logged";
         EXPECT_EQ(WarningShown(run->Runtime()), SaveLoadManager::kDamagedSaveText);

@@ -60,15 +60,17 @@ TEST_F(GameFlowTest, NewGameAutosavesAndTheNextRunContinuesFromTheRecords) {
         run->Seconds(1.5f);
         run->Settle();
         EXPECT_EQ(Record(secrets.walletEarnedKey, secrets.walletEarnedPassword), "450");
-        EXPECT_FLOAT_EQ(PlayerRecord()["position"][0].get<float>(), 1.5f);
+        EXPECT_FLOAT_EQ(PlayerRecord()["LocalPosition"][0].get<float>(), 1.5f);
 
-        // The player entity moves on before the quit: the level's records still belong to the
-        // location the level started at.
+        // The player travels before the quit: the level's records still belong to the location
+        // the level started at; the player's record names the location whose scene was
+        // requested last.
         const GameLocationData* cottage =
             GameRoot::Instance()->GameLocationManager().FindLocation("house_small_cottage");
         ASSERT_NE(cottage, nullptr);
-        Player().PlaceAt(*cottage, engine::Vector3(1.5f, 0.1f, -3.0f), 90.0f);
-        View().GetTransform().SetPosition(engine::Vector3(1.5f, 0.1f, -3.0f));
+        Player().SetLocationAndLocalPose(cottage, engine::Vector3(1.5f, 0.1f, -3.0f),
+                                         engine::Vector3(0, 90, 0));
+        GameRoot::Instance()->GameLocationManager().SwitchLocation(*cottage);
     }
 
     const std::set<std::string> files = FileNames(RecordFolder());

@@ -73,7 +73,7 @@ TEST_F(PlayerInventoryRecordTest, ARecordNamingAGoneLocationKeepsTheInventory) {
     PlayANewGameWithoutTheMop();
     engine::Json record = StoredPlayerRecord();
     ASSERT_TRUE(record.is_object());
-    record["location"] = "a_house_that_was_sold_off";
+    record["PlayerGameLocation"] = "a_house_that_was_sold_off";
     StorePlayerRecord(record);
 
     auto run = Boot(DefaultGameModules());

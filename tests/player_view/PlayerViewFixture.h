@@ -117,13 +117,13 @@ public:
         display = scripts->AddComponent<DisplayManager>();
         display->Init();
         entity = std::make_unique<PlayerController>(
-            [](PlayerController&) { return std::make_unique<NoLocationState>(); });
+            nullptr, [](PlayerController&) { return std::make_unique<NoLocationState>(); });
     }
     ~PlayerViewFixture() override { engine::Log::SetSinkEnabled(true); }
 
     // Builds the player at the location and initialises its view with the given clock.
     PlayerView& StartPlayer(const GameLocationData& location, MonotonicClock clock = {}) {
-        entity->PlaceAt(location, location.RespawnPosition(), 0.0f);
+        entity->SetLocationAndLocalPose(&location, location.RespawnPosition(), engine::Vector3());
         engine::SceneObject* object = MakePlayerObject(runtime);
         // The camera is the current game camera, as GameCameraController makes it.
         auto* camera = object->GetTransform()

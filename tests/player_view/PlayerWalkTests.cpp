@@ -47,7 +47,7 @@ TEST_F(TestRoomWalk, ThePlayerWalksClimbsTheStepStopsAtTheWallFallsAndRespawns) 
     EXPECT_NEAR(Position().y, 0.0f, 0.02f) << "stepped down off the step's far side";
 
     // The write-back: the entity holds the view's pose after every frame.
-    EXPECT_EQ(entity->Position(), Position());
+    EXPECT_EQ(entity->LocalPosition(), Position());
 
     // Turn to the right and walk along the wall off the open side of the floor.
     Movement().SetLookDelta(0.137f, 0);
@@ -89,7 +89,7 @@ TEST_F(TestRoomWalk, AJumpRisesFromTheGroundOnceAndIsRefusedInTheAir) {
 TEST_F(TestRoomWalk, TheFallIsCappedAtTheTerminalSpeed) {
     // A location whose floor lies far below: the player falls a long way before the respawn.
     GameLocationData deep = MakeLocation(Vector3(20, 0, 20), {-1000.0f});
-    entity->PlaceAt(deep, deep.RespawnPosition(), 0.0f);
+    entity->SetLocationAndLocalPose(&deep, deep.RespawnPosition(), Vector3());
     view->PlaceAtRespawnPosition();
     float fastest = 0.0f;
     for (int frame = 0; frame < 600; ++frame) {
