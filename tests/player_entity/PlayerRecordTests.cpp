@@ -178,6 +178,7 @@ TEST_F(PlayerEntityTest, ARecordOfAGoneLocationStartsAtThePlayersHouseAndKeepsEv
     EXPECT_EQ(MoneyWallet::Instance().GetTotal(), 450);
     EXPECT_EQ(m_log.ErrorCount(), 0) << ::testing::PrintToString(m_log.ErrorMessages());
     EXPECT_TRUE(m_log.Contains("names no known location \"a_house_that_was_sold_off\""));
+    EXPECT_FALSE(m_log.Contains(SaveLoadManager::kDamagedSaveText)) << "nothing is damaged";
     EXPECT_FALSE(KeptCopy(kRecordKey).has_value());
 }
 
@@ -362,6 +363,7 @@ TEST_P(DamagedPlayerRecord, IsKeptReportedAndResetsNothingElse) {
         EXPECT_EQ(MoneyWallet::Instance().GetTotal(), 450) << "a new game would give 300";
         EXPECT_FALSE(m_log.Contains("New game set up"));
         EXPECT_TRUE(m_log.ContainsError("The player record")) << "the damage is logged";
+        EXPECT_TRUE(m_log.Contains(SaveLoadManager::kDamagedSaveText)) << "and reported";
         run->SaveAll();  // The next save writes the key again.
     }
     EXPECT_EQ(KeptCopy(kRecordKey), damaged) << "a byte-identical copy is kept";
