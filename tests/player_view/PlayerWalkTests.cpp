@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "engine/Storage.h"
 #include "player_view/PlayerViewFixture.h"
 
 namespace game::testing {
@@ -237,6 +238,26 @@ TEST_F(TestRoomWalk, TouchLookTurnsTheTargetAndTheBodyEasesTowardsIt) {
     Movement().SetStickLook(0, 1);
     Frames(200);
     EXPECT_EQ(Movement().RotationVertical(), 70.0f) << "pitch stops at 70 up";
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+// The respawn limit's text exists in every display language, with the seconds' placeholder.
+TEST(RespawnTimeInfo, IsLocalisedInEveryLanguageWithThePlaceholder) {
+    for (const char* language :
+         {"English", "Russian", "Italian", "German", "French", "Spanish", "Portuguese", "Turkish",
+          "Polish", "Indonesian", "Thai", "Korean", "Japanese"}) {
+        const auto text = engine::Files::ReadText(std::string(RENOVATION_DATA_DIR) +
+                                                  "/localization/" + language + ".json");
+        ASSERT_TRUE(text.has_value()) << language;
+        const engine::Json table = engine::Json::parse(*text, nullptr, false);
+        const std::string info = table.value("respawn_time_info", "");
+        EXPECT_NE(info.find("{0}"), std::string::npos) << language << ": " << info;
+    }
 }
 
 }  // namespace
