@@ -182,9 +182,8 @@ TEST_F(PlayerEntityTest, ARecordOfAGoneLocationStartsAtThePlayersHouseAndKeepsEv
     EXPECT_FALSE(KeptCopy(kRecordKey).has_value());
 }
 
-// How each member is read, by the record's own table and the mends: saturated numbers and
-// ISO 8601 dates, the older 64-bit date form, and dates that are tolerated when they don't
-// parse.
+// How each member is read: the record's defaults, saturated numbers and ISO 8601 dates, the
+// older 64-bit date form, and dates that are tolerated when they don't parse.
 struct ReadCase {
     const char* name;
     Json record;
