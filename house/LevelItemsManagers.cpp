@@ -67,16 +67,12 @@ void LevelItemsManager::Teardown() {
 
 void RegisterHouseComponents() {
     using engine::ComponentRegistry;
-    ComponentRegistry::Register<FurnitureItemsManager>("FurnitureItemsManager");
-    ComponentRegistry::Register<WallFurnitureItemsManager>("WallFurnitureItemsManager");
-    ComponentRegistry::Register<CeilingItemsManager>("CeilingItemsManager");
-    ComponentRegistry::Register<InteriorPlacerItemsManager>("InteriorPlacerItemsManager");
-    ComponentRegistry::Register<SurfacePlacingItemsManager>("SurfacePlacingItemsManager");
     ComponentRegistry::Register<HouseManager>("HouseManager");
     ComponentRegistry::Register<DecalProjector>("DecalProjector");
     RegisterGridComponents();
     RegisterSurfaceComponents();
     RegisterMessComponents();
+    RegisterItemComponents();
 }
 
 }  // namespace game

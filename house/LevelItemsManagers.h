@@ -5,6 +5,7 @@
 #include "core/flow/GameModules.h"
 #include "core/save/SaveLoadManager.h"
 #include "engine/Object.h"
+#include "house/items/ItemsManagers.h"
 
 namespace game {
 
@@ -37,37 +38,12 @@ private:
     bool m_usable = true;  // False once its record proved damaged: it is never written.
 };
 
-class FurnitureItemsManager : public LevelItemsManager {
-public:
-    std::string SaveKey() const override { return "furniture_items_manager"; }
-};
-
-class WallFurnitureItemsManager : public LevelItemsManager {
-public:
-    std::string SaveKey() const override { return "wall_furniture_items_manager"; }
-};
-
-class CeilingItemsManager : public LevelItemsManager {
-public:
-    std::string SaveKey() const override { return "ceiling_items_manager"; }
-};
-
-class InteriorPlacerItemsManager : public LevelItemsManager {
-public:
-    std::string SaveKey() const override { return "interior_placer_items_manager"; }
-};
-
-class SurfacePlacingItemsManager : public LevelItemsManager {
-public:
-    std::string SaveKey() const override { return "surface_placing_items_manager"; }
-};
-
 class HouseManager : public LevelItemsManager {
 public:
     std::string SaveKey() const override { return "house_manager"; }
 };
 
-// Registers the house managers under their type names.
+// Registers the house components under their type names.
 void RegisterHouseComponents();
 
 }  // namespace game
