@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "ItemsFixtures.h"
+#include "engine/Rendering.h"
 #include "engine/physics/Physics.h"
 #include "house/items/InteriorPlacer.h"
+#include "house/items/PlacedItems.h"
 #include "house/items/UniqueIdComponent.h"
 
 namespace game::test {
@@ -152,6 +154,45 @@ TEST_F(InteriorPlacerTest, ARecordedNameTheCatalogueDoesNotKnowIsWrittenBack) {
         ASSERT_TRUE(slot->PlaceItem(world.Item("single_door"), false, false));
         EXPECT_EQ(slot->Record().PlacedItemName, "single_door");
     }
+}
+
+}  // namespace
+}  // namespace game::test
+
+namespace game::test {
+namespace {
+
+TEST_F(InteriorPlacerTest, ASlotAndAPlacedItemReadTheirSceneFields) {
+    engine::RegisterRenderingComponents();
+    engine::RegisterPhysicsComponents();
+    world.runtime.GetResources().AddText("resources/scene/Slot.json", R"({
+      "name": "Slot",
+      "components": [
+        {"type": "BoxCollider"},
+        {"type": "UniqueIdComponent", "fields": {"UniqueId": "door_7"}},
+        {"type": "InteriorPlacer",
+         "fields": {"PlacerType": "single_door", "_objectsToHide": ["Frame"]}}],
+      "children": [{"name": "Frame"}]})");
+    world.runtime.GetResources().AddText("resources/scene/Tinted.json", R"({
+      "name": "Tinted",
+      "components": [{"type": "FurnitureItemPlacedController",
+                      "fields": {"MaterialsToColor": [{"Renderer": "Body", "Index": 0}]}}],
+      "children": [{"name": "Body", "components": [{"type": "MeshRenderer"}]}]})");
+    engine::SceneObject* object =
+        world.runtime.GetResources().Instantiate(world.runtime, "scene/Slot", nullptr);
+    ASSERT_NE(object, nullptr);
+    auto* slot = object->GetComponent<InteriorPlacer>();
+    EXPECT_EQ(slot->PlacerType, "single_door");
+    EXPECT_EQ(slot->UniqueId(), "door_7");
+    slot->Reset();
+    EXPECT_TRUE(slot->GetComponent<engine::Collider>()->IsTrigger());
+    ASSERT_TRUE(slot->PlaceItem(world.Item("single_door"), false, false));
+    EXPECT_FALSE(object->GetTransform().Find("Frame")->Object().ActiveSelf());
+
+    engine::SceneObject* tinted =
+        world.runtime.GetResources().Instantiate(world.runtime, "scene/Tinted", nullptr);
+    ASSERT_NE(tinted, nullptr);
+    EXPECT_EQ(tinted->GetComponent<FurnitureItemPlacedController>()->MaterialsToColor.size(), 1u);
 }
 
 }  // namespace
