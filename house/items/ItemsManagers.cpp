@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/data/AssetManager.h"
+#include "core/flow/GameRoot.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
@@ -319,6 +320,12 @@ int InteriorPlacerItemsManager::CountInRoom(const ItemBase& item, std::string_vi
             room != nullptr && room->UniqueId() == roomId && placer->PlacedItem().IsSameItem(item);
     }
     return count;
+}
+
+std::string CurrentLocationName() {
+    const GameRoot* root = GameRoot::Instance();
+    const GameLocationData* location = root != nullptr ? root->CurrentLocation() : nullptr;
+    return location != nullptr ? location->Name() : std::string();
 }
 
 void RegisterItemComponents() {

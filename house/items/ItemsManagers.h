@@ -132,10 +132,19 @@ extern template class PlacedItemsManager<WallFurnitureManagerTraits>;
 extern template class PlacedItemsManager<CeilingManagerTraits>;
 extern template class PlacedItemsManager<SurfacePlacingManagerTraits>;
 
-class FurnitureItemsManager : public PlacedItemsManager<FurnitureManagerTraits> {};
+// The name of the game root's current location; empty without one.
+std::string CurrentLocationName();
+
+class FurnitureItemsManager : public PlacedItemsManager<FurnitureManagerTraits> {
+public:
+    static std::string GetCurrentLocationName() { return CurrentLocationName(); }
+};
 class WallFurnitureItemsManager : public PlacedItemsManager<WallFurnitureManagerTraits> {};
 class CeilingItemsManager : public PlacedItemsManager<CeilingManagerTraits> {};
-class SurfacePlacingItemsManager : public PlacedItemsManager<SurfacePlacingManagerTraits> {};
+class SurfacePlacingItemsManager : public PlacedItemsManager<SurfacePlacingManagerTraits> {
+public:
+    static std::string GetCurrentLocationName() { return CurrentLocationName(); }
+};
 
 // Keeps every active door and window slot of the scene, found once in Init.
 class InteriorPlacerItemsManager : public ItemsManagerBase {

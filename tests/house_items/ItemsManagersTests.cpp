@@ -354,6 +354,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedManagerRecord,
                              return "";
                          });
 
+TEST_F(ItemsManagersTest, ARecordWithAFieldOfTheWrongKindIsCopiedAndTheRestLoads) {
+    ItemsWorld::Store("furniture_items_manager", R"({"furniture_item_save_models": [
+        {"item_name": "sofa", "parent_room_id": 5, "position": [1, 0, 2]},
+        {"item_name": "chair", "parent_room_id": "hall"}]})");
+    const std::string original = Bytes(ItemsWorld::File("furniture_items_manager"));
+    ::test_support::LogCapture log{engine::LogSeverity::Error};
+    furniture->Load();
+    ASSERT_EQ(furniture->Items().size(), 2u);
+    EXPECT_EQ(furniture->Items()[0]->ParentRoomController(), nullptr);
+    EXPECT_EQ(furniture->Items()[0]->GetTransform().Position(), engine::Vector3(1, 0, 2));
+    EXPECT_EQ(furniture->CountInRoom(world.Item("chair"), "hall"), 1);
+    EXPECT_TRUE(furniture->RecordUsable());
+    // The damaged original is kept before the key is written again.
+    furniture->SetDirty(true);
+    ASSERT_TRUE(world.saveManager->GetSceneComponentSaver().SaveAll(true));
+    const std::filesystem::path copy =
+        ItemsWorld::File("furniture_items_manager").string() + ".unreadable";
+    ASSERT_TRUE(std::filesystem::exists(copy));
+    EXPECT_EQ(Bytes(copy), original);
+    EXPECT_EQ(Parsed(ItemsWorld::Stored(
+                  "furniture_items_manager"))["furniture_item_save_models"][0]["parent_room_id"],
+              "");
+}
+
 TEST_F(ItemsManagersTest, ADamagedSlotRecordLeavesEverySlotEmptyAndIsNeverWritten) {
     ItemsWorld::Store("interior_placer_items_manager", "{\"interior_placer_item_save_models\": ");
     InteriorPlacer* d1 = AddSlot("d1", "single_door", nullptr);
@@ -372,6 +396,7 @@ TEST_F(ItemsManagersTest, ADamagedSlotRecordLeavesEverySlotEmptyAndIsNeverWritte
 
 TEST_F(ItemsManagersTest, AnEmptyListSavesAsAnEmptyObjectAndLoadsBackEmpty) {
     EXPECT_EQ(surface->Serialize(), "{}");
+    EXPECT_EQ(SurfacePlacingItemsManager::GetCurrentLocationName(), "");  // No game root here.
     ItemsWorld::Store("surface_placing_items_manager", "{}");
     ItemsWorld::Store("wall_furniture_items_manager", R"({"wall_furniture_item_save_models": []})");
     surface->Load();
