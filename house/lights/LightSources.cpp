@@ -106,7 +106,7 @@ void CeilingFanLightSource::SetFanBlades(const std::vector<engine::Transform*>& 
     }
 }
 
-void CeilingFanLightSource::Init(standin::CeilingItemPlacedController* controller) {
+void CeilingFanLightSource::Init(standin::CeilingItemPlacedController& controller) {
     ResolveFields();
     if (m_blades.empty()) {
         std::vector<engine::Transform*> blades;
@@ -115,7 +115,7 @@ void CeilingFanLightSource::Init(standin::CeilingItemPlacedController* controlle
         }
         SetFanBlades(blades);
     }
-    m_mainController.Reset(controller);
+    m_mainController.Reset(&controller);
     SetState(false);
     Subscribe();
 }
@@ -146,12 +146,12 @@ void CeilingFanLightSource::Tick(float dt) {
 
 // --- BackyardItemLightSource ---
 
-void BackyardItemLightSource::Init(standin::BackyardItemPlacedController* controller) {
+void BackyardItemLightSource::Init(standin::BackyardItemPlacedController& controller) {
     ResolveFields();
     if (!CheckLight()) {
         return;
     }
-    m_mainController.Reset(controller);
+    m_mainController.Reset(&controller);
     SetState(false);
     Subscribe();
 }

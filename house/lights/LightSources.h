@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,17 +74,18 @@ private:
     std::vector<std::string> m_bladePaths;
 };
 
-// The room light of a placed-item kind: on "EnableLight" / "DisableLight" it switches when the
-// payload is the id of its item's room; a light standing in no room never follows a switch.
-template <class Controller>
-class RoomLightSource : public LightSourceBase, public standin::IPlacedItemAddOn<Controller> {
+// The room light of a placed-item kind (its add-on interface and item): on "EnableLight" /
+// "DisableLight" it switches when the payload is the id of its item's room; a light standing in
+// no room never follows a switch.
+template <class AddOn, class Controller>
+class RoomLightSource : public LightSourceBase, public AddOn {
 public:
-    void Init(Controller* controller) override {
+    void Init(Controller& controller) override {
         ResolveFields();
         if (!CheckLight()) {
             return;
         }
-        m_mainController.Reset(controller);
+        m_mainController.Reset(&controller);
         SetState(false);
         Subscribe();
     }
@@ -100,8 +102,8 @@ public:
             return;
         }
         const std::string* payload = EventPayloadAs<std::string>(message.CustomData);
-        const std::string* room = RoomId();
-        if (payload != nullptr && room != nullptr && *payload == *room) {
+        const std::optional<std::string> room = RoomId();
+        if (payload != nullptr && room && *payload == *room) {
             SetState(target);
         }
     }
@@ -109,38 +111,43 @@ public:
     Controller* MainController() const { return m_mainController.Get(); }
 
 protected:
-    // The unique id of the item's room; nullptr without an item or a room.
-    const std::string* RoomId() const {
+    // The unique id of the item's room; none without an item or a room.
+    std::optional<std::string> RoomId() const {
         const Controller* controller = m_mainController.Get();
         const auto* room = controller != nullptr ? controller->ParentRoomController() : nullptr;
-        return room != nullptr ? &room->UniqueId : nullptr;
+        return room != nullptr ? std::optional<std::string>(room->UniqueId()) : std::nullopt;
     }
 
     engine::Handle<Controller> m_mainController;
 };
 
 class FurnitureItemLightSource final
-    : public RoomLightSource<standin::FurnitureItemPlacedController> {};
+    : public RoomLightSource<standin::IFurnitureItemComponent,
+                             standin::FurnitureItemPlacedController> {};
 class WallPlacedItemLightSource final
-    : public RoomLightSource<standin::WallFurnitureItemPlacedController> {};
-class CeilingItemLightSource final : public RoomLightSource<standin::CeilingItemPlacedController> {
+    : public RoomLightSource<standin::IWallFurnitureItemComponent,
+                             standin::WallFurnitureItemPlacedController> {};
+class CeilingItemLightSource final
+    : public RoomLightSource<standin::ICeilingItemComponent, standin::CeilingItemPlacedController> {
 };
 class SurfaceItemLightSource final
-    : public RoomLightSource<standin::SurfacePlacingItemPlacedController> {};
+    : public RoomLightSource<standin::ISurfacePlacingItemComponent,
+                             standin::SurfacePlacingItemPlacedController> {};
 
 // A ceiling fan with an optional light: a room light whose blades turn about the world's up axis
 // at 45 degrees a second while it is on. It is ticked by the level's update service from its
 // placement or load until its removal; one destroyed without its removal is dropped by the
 // service, which holds it weakly.
-class CeilingFanLightSource final : public RoomLightSource<standin::CeilingItemPlacedController>,
-                                    public IUpdatable {
+class CeilingFanLightSource final
+    : public RoomLightSource<standin::ICeilingItemComponent, standin::CeilingItemPlacedController>,
+      public IUpdatable {
 public:
     static constexpr float kDegreesPerSecond = 45.0f;
 
     void SetFanBlades(const std::vector<engine::Transform*>& blades);
 
     // As the room lights, but a fan needs no light.
-    void Init(standin::CeilingItemPlacedController* controller) override;
+    void Init(standin::CeilingItemPlacedController& controller) override;
     void OnPlaced() override { Register(); }
     void OnLoaded() override { Register(); }
     void OnRemoved() override;
@@ -153,11 +160,10 @@ private:
 };
 
 // A light of a backyard item: follows only the backyard switch.
-class BackyardItemLightSource final
-    : public LightSourceBase,
-      public standin::IPlacedItemAddOn<standin::BackyardItemPlacedController> {
+class BackyardItemLightSource final : public LightSourceBase,
+                                      public standin::IBackyardItemComponent {
 public:
-    void Init(standin::BackyardItemPlacedController* controller) override;
+    void Init(standin::BackyardItemPlacedController& controller) override;
     void OnPlaced() override {}
     void OnMoved() override { SetState(false); }
     void OnLoaded() override {}

@@ -48,8 +48,8 @@ void SwitchWallFurnitureController::Awake() {
     ResolveButton(*this, m_hasButtonPath, m_buttonPath, m_button);
 }
 
-void SwitchWallFurnitureController::Init(standin::WallFurnitureItemPlacedController* controller) {
-    m_mainController.Reset(controller);
+void SwitchWallFurnitureController::Init(standin::WallFurnitureItemPlacedController& controller) {
+    m_mainController.Reset(&controller);
     GameEventsManager::Instance().Subscribe(GameEventChannel::LightingEvents, this);
 }
 
@@ -57,28 +57,27 @@ void SwitchWallFurnitureController::Unsubscribe() {
     GameEventsManager::Instance().Unsubscribe(GameEventChannel::LightingEvents, this);
 }
 
-const std::string* SwitchWallFurnitureController::RoomId() const {
+std::optional<std::string> SwitchWallFurnitureController::RoomId() const {
     const auto* controller = m_mainController.Get();
     const auto* room = controller != nullptr ? controller->ParentRoomController() : nullptr;
-    return room != nullptr ? &room->UniqueId : nullptr;
+    return room != nullptr ? std::optional<std::string>(room->UniqueId()) : std::nullopt;
 }
 
 void SwitchWallFurnitureController::Interact() {
-    const std::string* room = RoomId();
-    if (room == nullptr) {
+    const std::optional<std::string> room = RoomId();
+    if (!room) {
         return;
     }
     m_switchState = !m_switchState;
     engine::SceneObject* button = m_button.Get();
     AnimateSwitchButton(button != nullptr ? &button->GetTransform() : nullptr, m_switchState);
-    // Copied: a listener may move or remove this switch's item while the message is out.
-    SendLighting(m_switchState ? "EnableLight" : "DisableLight", std::string(*room));
+    SendLighting(m_switchState ? "EnableLight" : "DisableLight", *room);
 }
 
 void SwitchWallFurnitureController::OnGameEvent(const GameEventMessage& message) {
-    const std::string* room = RoomId();
+    const std::optional<std::string> room = RoomId();
     const std::string* payload = EventPayloadAs<std::string>(message.CustomData);
-    if (room == nullptr || payload == nullptr || *payload != *room) {
+    if (!room || payload == nullptr || *payload != *room) {
         return;
     }
     bool target = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/events/GameEvents.h"
@@ -21,11 +22,10 @@ namespace game {
 // stopping a turn still running on it.
 void AnimateSwitchButton(engine::Transform* button, bool on);
 
-class SwitchWallFurnitureController final
-    : public engine::Component,
-      public ICommonInteractiveObject,
-      public IGameEventListener,
-      public standin::IPlacedItemAddOn<standin::WallFurnitureItemPlacedController> {
+class SwitchWallFurnitureController final : public engine::Component,
+                                            public ICommonInteractiveObject,
+                                            public IGameEventListener,
+                                            public standin::IWallFurnitureItemComponent {
 public:
     static constexpr float kButtonSeconds = 0.5f;
 
@@ -35,7 +35,7 @@ public:
     bool IsOn() const { return m_switchState; }
 
     // Keeps the item and subscribes; the switch state is left as it is.
-    void Init(standin::WallFurnitureItemPlacedController* controller) override;
+    void Init(standin::WallFurnitureItemPlacedController& controller) override;
     void OnPlaced() override {}
     void OnMoved() override {}
     void OnLoaded() override {}
@@ -52,7 +52,7 @@ protected:
     void OnDestroy() override { Unsubscribe(); }
 
 private:
-    const std::string* RoomId() const;
+    std::optional<std::string> RoomId() const;
     void Unsubscribe();
 
     engine::Handle<engine::SceneObject> m_button;

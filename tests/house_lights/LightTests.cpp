@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/events/GameEvents.h"
@@ -34,6 +35,23 @@ public:
     std::vector<std::string> heard;
 };
 
+// A room of the house, as the placed items know it.
+class TestRoom : public engine::Component, public si::IItemRoom {
+public:
+    std::string Id;
+    std::string UniqueId() const override { return Id; }
+};
+
+// Sets a placed item up as newly placed (in room; a backyard item stands in none).
+template <class Controller>
+void Place(Controller& item, si::IItemRoom* room) {
+    if constexpr (std::is_same_v<Controller, si::BackyardItemPlacedController>) {
+        item.Init(ItemBase::NullTemplate(), false);
+    } else {
+        item.Init(ItemBase::NullTemplate(), false, room);
+    }
+}
+
 // A placed item of kind Controller carrying the light source Source, its light on a child and
 // a renderer with two lamp materials.
 template <class Source, class Controller>
@@ -61,15 +79,14 @@ protected:
         log.Clear();  // The level's start logs the house managers that this suite leaves out.
     }
 
-    si::RoomController* Room(const std::string& id) {
-        auto* room = world.Make("Room_" + id)->AddComponent<si::RoomController>();
-        room->UniqueId = id;
+    TestRoom* Room(const std::string& id) {
+        auto* room = world.Make("Room_" + id)->AddComponent<TestRoom>();
+        room->Id = id;
         return room;
     }
 
     template <class Source, class Controller>
-    Lamp<Source, Controller> MakeLamp(si::RoomController* room, bool withLight = true,
-                                      bool glow = true) {
+    Lamp<Source, Controller> MakeLamp(TestRoom* room, bool withLight = true, bool glow = true) {
         Lamp<Source, Controller> lamp;
         engine::SceneObject* object = world.Make("Lamp");
         engine::SceneObject* bulb = world.runtime.CreateObject("Bulb", &object->GetTransform());
@@ -85,7 +102,7 @@ protected:
             lamp.source->SetUnlitMaterials({Slot(lamp.renderer, 0), Slot(lamp.renderer, 1)});
         }
         lamp.item = object->template AddComponent<Controller>();
-        lamp.item->Init(room);
+        Place(*lamp.item, room);
         return lamp;
     }
 
@@ -101,13 +118,13 @@ protected:
         SwitchWallFurnitureController* controller;
         engine::Transform* button;
     };
-    Switch MakeSwitch(si::RoomController* room) {
+    Switch MakeSwitch(TestRoom* room) {
         engine::SceneObject* object = world.Make("Switch");
         engine::SceneObject* button = world.runtime.CreateObject("Rocker", &object->GetTransform());
         auto* controller = object->AddComponent<SwitchWallFurnitureController>();
         controller->SetButton(&button->GetTransform());
         auto* item = object->AddComponent<si::WallFurnitureItemPlacedController>();
-        item->Init(room);
+        Place(*item, room);
         return {item, controller, &button->GetTransform()};
     }
 
@@ -122,8 +139,8 @@ protected:
 
     test_support::LogCapture log;
     LevelWorld world;
-    si::RoomController* roomA = nullptr;
-    si::RoomController* roomB = nullptr;
+    TestRoom* roomA = nullptr;
+    TestRoom* roomB = nullptr;
 };
 
 // --- The room lights of every kind ---
@@ -133,9 +150,7 @@ class RoomLights : public LightWorld {
 protected:
     using Source = typename Pair::first_type;
     using Controller = typename Pair::second_type;
-    Lamp<Source, Controller> Make(si::RoomController* room) {
-        return MakeLamp<Source, Controller>(room);
-    }
+    Lamp<Source, Controller> Make(TestRoom* room) { return MakeLamp<Source, Controller>(room); }
 };
 
 // The pairs stand for a light source and the placed item it rides on (the types are not used
@@ -207,7 +222,7 @@ TYPED_TEST(RoomLights, RestoredLightsStartOff) {
     wallSwitch.controller->Interact();
     auto restored = this->Make(this->roomA);
     restored.source->Interact();
-    restored.item->Load(this->roomA);
+    restored.item->Load({}, this->roomA);
     EXPECT_TRUE(restored.Dark());
 }
 
@@ -268,7 +283,7 @@ TEST_F(LightWorld, TappedLampLeavesTheSwitchesAlone) {
 // A switch whose item stands in no room, or whose room is gone, ignores taps and sends nothing.
 TEST_F(LightWorld, SwitchWithoutARoomIgnoresTaps) {
     Switch homeless = MakeSwitch(nullptr);
-    si::RoomController* doomed = Room("room_c");
+    TestRoom* doomed = Room("room_c");
     Switch orphaned = MakeSwitch(doomed);
     auto* loose = world.Make("LooseSwitch")->AddComponent<SwitchWallFurnitureController>();
     world.runtime.Destroy(&doomed->Object());
@@ -355,7 +370,11 @@ protected:
         }
         fan.source->SetFanBlades({&blade->GetTransform()});
         fan.item = object->AddComponent<si::CeilingItemPlacedController>();
-        load ? fan.item->Load(roomA) : fan.item->Init(roomA);
+        if (load) {
+            fan.item->Load({}, roomA);
+        } else {
+            Place(*fan.item, roomA);
+        }
         blades.push_back(&blade->GetTransform());
         return fan;
     }
@@ -508,8 +527,8 @@ TEST_F(LightWorld, LightsAndSwitchesReadTheirFieldsFromResourceFiles) {
     engine::Transform* bulb = fan->GetTransform().Find("Bulb");
     bulb->Object().GetComponent<engine::MeshRenderer>()->SetSharedMaterials(
         {std::make_shared<engine::Material>("lamp")});
-    fan->AddComponent<si::CeilingItemPlacedController>()->Init(roomA);
-    wallSwitch->AddComponent<si::WallFurnitureItemPlacedController>()->Init(roomA);
+    Place(*fan->AddComponent<si::CeilingItemPlacedController>(), roomA);
+    Place(*wallSwitch->AddComponent<si::WallFurnitureItemPlacedController>(), roomA);
     wallSwitch->GetComponent<SwitchWallFurnitureController>()->Interact();
     auto* source = fan->GetComponent<CeilingFanLightSource>();
     EXPECT_EQ(source->GetLight(), bulb->Object().GetComponent<engine::Light>());
