@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "house/LevelItemsManagers.h"
 #include "house/lights/LightSwitches.h"
 #include "house/openables/DoorOpeners.h"
 #include "house/openables/GarageDoor.h"
@@ -173,6 +174,24 @@ TEST_F(GarageDoorTest, LinkToADestroyedTargetDoesNothing) {
     world.runtime.Step(0.1f);
     link->Interact();
     EXPECT_EQ(SoundsPlayed(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Scene and resource files name every tap target, light and switch through the house's
+// registration.
+TEST(OpenableRegistration, HouseComponentsNameEveryOpenerLightAndSwitch) {
+    RegisterHouseComponents();
+    for (const char* type :
+         {"SwingDoorAnimator", "SlidingDoorAnimator", "VerticalSlideAnimator", "GarageDoorAnimator",
+          "CommonInteractiveObjectLink", "AnimationController", "FurnitureItemLightSource",
+          "WallPlacedItemLightSource", "CeilingItemLightSource", "CeilingFanLightSource",
+          "SurfaceItemLightSource", "BackyardItemLightSource", "SwitchWallFurnitureController",
+          "BackyardSwitchController"}) {
+        EXPECT_TRUE(engine::ComponentRegistry::Has(type)) << type;
+    }
 }
 
 }  // namespace
