@@ -6,7 +6,9 @@
 #include "engine/Runtime.h"
 #include "house/decals/DecalProjector.h"
 #include "house/grid/TileSurfaceBaker.h"
+#include "house/lights/LightSwitches.h"
 #include "house/mess/MessSpawning.h"
+#include "house/openables/DoorOpeners.h"
 #include "house/surfaces/PieceControllers.h"
 
 namespace game {
@@ -73,6 +75,8 @@ void RegisterHouseComponents() {
     RegisterSurfaceComponents();
     RegisterMessComponents();
     RegisterItemComponents();
+    RegisterOpenableComponents();
+    RegisterLightComponents();
 }
 
 }  // namespace game
