@@ -6,6 +6,7 @@
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
 #include "player/PlayerEntity.h"
+#include "player/held/PlayerEquipmentViewController.h"
 #include "player/view/PlayerControls.h"
 #include "player/view/PlayerHitEffects.h"
 #include "player/view/PlayerMovementController.h"
@@ -51,8 +52,8 @@ void PlayerView::Init(IPlayerEntity& entity) {
     m_interaction = std::make_unique<game::WorldInteractionController>(&Object(), m_clock);
 
     // 5. The held-item registry among the children.
-    m_equipment.Reset(Object().GetComponentInChildren<IPlayerEquipmentView>(true));
-    if (IPlayerEquipmentView* equipment = m_equipment.Get()) {
+    m_equipment.Reset(Object().GetComponentInChildren<game::PlayerEquipmentViewController>(true));
+    if (game::PlayerEquipmentViewController* equipment = m_equipment.Get()) {
         equipment->Init(*this);
     }
 
@@ -104,8 +105,8 @@ void PlayerView::Tick(float dt) {
         movement->Tick(dt);
     }
     RespawnIfBelowLevel();
-    if (IPlayerEquipmentView* equipment = m_equipment.Get()) {
-        equipment->TickActive(dt);
+    if (game::PlayerEquipmentViewController* equipment = m_equipment.Get()) {
+        equipment->Tick(dt);
     }
     if (PlayerController* player = m_entity.Get()) {
         player->SetLocalPose(m_transform->Position(), m_transform->LocalEulerAngles());
@@ -119,7 +120,7 @@ void PlayerView::Dispose() {
     if (PlayerController* player = m_entity.Get()) {
         player->ModelViewEventBroadcaster().RemoveListener(this);
     }
-    if (IPlayerEquipmentView* equipment = m_equipment.Get()) {
+    if (game::PlayerEquipmentViewController* equipment = m_equipment.Get()) {
         equipment->Dispose();
     }
     if (m_interaction) {
@@ -186,6 +187,7 @@ void RegisterPlayerComponents() {
     engine::ComponentRegistry::Register<PlayerView>("PlayerView");
     engine::ComponentRegistry::Register<game::PlayerMovementController>("PlayerMovementController");
     engine::ComponentRegistry::Register<PlayerHitEffects>("PlayerHitEffects");
+    RegisterHeldItemComponents();
 }
 
 }  // namespace game

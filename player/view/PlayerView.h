@@ -16,7 +16,7 @@ class PlayerControls;
 class PlayerMovementController;
 class PlayerRespawnController;
 class WorldInteractionController;
-class IPlayerEquipmentView;
+class PlayerEquipmentViewController;
 class IPlayerRoomTracker;
 struct PlayerInputSources;
 
@@ -54,7 +54,9 @@ public:
     game::WorldInteractionController* WorldInteractionController() const {
         return m_interaction.get();
     }
-    IPlayerEquipmentView* PlayerEquipmentViewController() const { return m_equipment.Get(); }
+    game::PlayerEquipmentViewController* PlayerEquipmentViewController() const {
+        return m_equipment.Get();
+    }
     IPlayerRoomTracker* PlayerRoomController() const { return m_roomTracker.Get(); }
     game::PlayerRespawnController* PlayerRespawnController() const { return m_respawn.get(); }
 
@@ -75,7 +77,7 @@ private:
     engine::Transform* m_transform = nullptr;
     engine::Handle<PlayerController> m_entity;
     engine::Handle<game::PlayerMovementController> m_movement;
-    engine::Handle<IPlayerEquipmentView> m_equipment;
+    engine::Handle<game::PlayerEquipmentViewController> m_equipment;
     engine::Handle<IPlayerRoomTracker> m_roomTracker;
     std::unique_ptr<game::WorldInteractionController> m_interaction;
     std::unique_ptr<game::PlayerControls> m_controls;
