@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,9 +88,12 @@ public:
     }
 
     // Builds the player; kinds and the keys of the views under the registry are the test's.
+    // prepare runs on each view before the player view initialises.
     PlayerEquipmentViewController& Start(std::vector<HeldItemKind> kinds,
-                                         const std::vector<std::string>& viewKeys) {
+                                         const std::vector<std::string>& viewKeys,
+                                         const std::function<void(HeldItemView&)>& prepare = {}) {
         entity->SetLocationAndLocalPose(&location, location.RespawnPosition(), engine::Vector3());
+        testing::AddBox(runtime, "Floor", engine::Vector3(0, -0.5f, 0), engine::Vector3(20, 1, 20));
         player = testing::MakePlayerObject(runtime);
         player->GetTransform().Find("PlayerCamera")->Object().AddComponent<GameCameraController>();
         engine::SceneObject* hands = runtime.CreateObject("Hands", &player->GetTransform());
@@ -97,7 +101,10 @@ public:
         registry->SetKinds(std::move(kinds));
         registry->SetObjectPool(pool.get());
         for (const std::string& key : viewKeys) {
-            AddView(key);
+            HeldItemView* held = AddView(key);
+            if (prepare) {
+                prepare(*held);
+            }
         }
         view = player->AddComponent<PlayerView>();
         view->SetInputSources(PlayerInputSources{});
