@@ -120,7 +120,8 @@ protected:
             [](ToolController& view) { return dynamic_cast<T*>(&view) != nullptr; }));
     }
     // Parks the tool view in the pool under poolName, where it stays under the WeaponPlacer,
-    // deactivated; nullptr (a view already destroyed) does nothing.
+    // deactivated; nullptr (a view already destroyed) does nothing. Without an object pool
+    // (no running level) the view is destroyed, as nothing would find it again.
     void ReleaseToolView(const std::string& poolName, ToolController* view) const;
 
 private:

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include "core/data/AssetManager.h"
+#include "player/held/EmptyHandsHeldItemController.h"
 #include "player/held/PdaHandItem.h"
 #include "player/held/PdaHeldItemController.h"
 #include "player_held/FakeKinds.h"
@@ -200,6 +202,47 @@ TEST_F(Tablet, ATabletResourceWithoutItsHandItemLeavesTheTabletWithoutOne) {
     SendInventoryEvent("SelectEmptyHands");
     EXPECT_EQ(ActiveKey(), kHands);
     EXPECT_THAT(Log(), IsEmpty());
+}
+
+// The registry and its views as a player resource lays them out, read from their fields.
+const char* const kHandsBlueprint = R"({"name": "Hands",
+  "components": [{"type": "PlayerEquipmentViewController"}],
+  "children": [
+    {"name": "EmptyHandsView",
+     "components": [{"type": "HeldItemView", "fields": {
+       "itemControllerType": "empty_item_controller", "weaponPlacer": "Anchor/WeaponPlacer"}}],
+     "children": [{"name": "Anchor", "children": [{"name": "WeaponPlacer", "children": [
+       {"name": "Hand", "components": [{"type": "EmptyHandsToolController"}]}]}]}]},
+    {"name": "PdaView",
+     "components": [{"type": "HeldItemView", "fields": {
+       "itemControllerType": "pda_item_controller", "weaponPlacer": "WeaponPlacer"}}],
+     "children": [{"name": "WeaponPlacer"}]}]})";
+
+TEST_F(Tablet, ThePlayersHandsAreBuiltFromTheirResource) {
+    StartTablet();
+    test::InitPaths({{"pda_prefab", kPdaPrefab}, {"player_hands", kHandsBlueprint}}, runtime);
+    engine::SceneObject* other = testing::MakePlayerObject(runtime);
+    engine::SceneObject* hands =
+        AssetManager::InstantiateResource("player_hands", &other->GetTransform());
+    ASSERT_NE(hands, nullptr);
+    auto* built = hands->GetComponent<PlayerEquipmentViewController>();
+    built->SetObjectPool(pool.get());
+    auto* otherView = other->AddComponent<PlayerView>();
+    otherView->SetInputSources(PlayerInputSources{});
+    otherView->Init(*entity);
+    EXPECT_EQ(otherView->PlayerEquipmentViewController(), built);
+    auto* empty = dynamic_cast<EmptyHandsHeldItemController*>(built->ActiveController());
+    ASSERT_NE(empty, nullptr);
+    ASSERT_NE(empty->ToolView(), nullptr);
+    EXPECT_EQ(empty->ToolView()->Name(), "Hand");
+    EXPECT_TRUE(built->Find(kPda)->HasView());
+    EXPECT_FALSE(hands->GetTransform().Find("PdaView")->Object().ActiveSelf());
+    built->Equip(Make("player_pda"));
+    auto* tablet = dynamic_cast<PdaHeldItemController*>(built->ActiveController());
+    ASSERT_NE(tablet, nullptr);
+    ASSERT_NE(tablet->HandItem(), nullptr);
+    EXPECT_EQ(tablet->HandItem()->GetTransform().Parent(),
+              hands->GetTransform().Find("PdaView/WeaponPlacer"));
 }
 
 }  // namespace
