@@ -41,8 +41,8 @@ enum class ToolViewPlacement { Reset, KeepPosition, KeepPose };
 // Kinds pass their PlayerEvents messages to the current state's OnMessage themselves.
 //
 // The view, the player view and tool views are held weakly: a kind whose view is gone cannot
-// be activated (the registry gives empty hands instead), and helpers below read a destroyed
-// tool view as none. The held item is shared with its slot, so it stays valid when the slot
+// be activated (the registry gives empty hands instead), and the tool-view operations read a
+// destroyed view as none. The held item is shared with its slot, so it stays valid when the slot
 // empties or is replaced while the item is in the hands.
 class HeldItemController : public engine::Trackable, public IGameEventListener {
 public:
@@ -101,7 +101,7 @@ protected:
     virtual void OnActivate() {}
     virtual void OnDeactivate() {}
 
-    // Helpers for the kinds.
+    // For the kinds.
     void SubscribePlayerEvents();
     void UnsubscribePlayerEvents();
     // The current state's OnMessage with the message's name and the given data.
