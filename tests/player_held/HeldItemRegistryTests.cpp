@@ -392,6 +392,19 @@ TEST_F(Registry, AToolViewDestroyedInTheHandsIsNotReturnedAndIsMadeAnew) {
     EXPECT_EQ(Log()[3], "mop_in_hand:init");
 }
 
+TEST_F(Registry, ThePlayerDestroyedWithoutDisposeLeavesNothingListening) {
+    StartAll();
+    ItemsEquipment equipment;
+    SendInventoryEvent("SelectMop");
+    runtime.Destroy(player);
+    Frame();
+    Log().clear();
+    SendInventoryEvent("SelectShopItem", Make("chair"));
+    SendPlayerEvent("StartUse");
+    SendMove("MoveFurniture", runtime.CreateObject("sofa")->AddComponent<PlacedThing>());
+    EXPECT_THAT(Log(), IsEmpty());
+}
+
 TEST_F(Registry, APooledObjectOfAnotherClassGoesBackToThePool) {
     StartAll();
     auto* stranger = runtime.CreateObject("stranger")->AddComponent<PoolableThing>();

@@ -149,6 +149,9 @@ TEST_F(Tablet, TheUseButtonDoesNothingWhileTheTabletIsUp) {
     Frames(3);
     EXPECT_THAT(Log(), IsEmpty());
     EXPECT_EQ(ActiveKey(), kPda);
+    // The empty hands, put away, heard none of it.
+    const HeldItemStateMachine& hands = registry->Find(kHands)->StateMachine();
+    EXPECT_EQ(&hands.CurrentState(), &hands.DefaultState());
 }
 
 TEST_F(Tablet, EndingTheLevelWithTheTabletInTheHandsClosesItsPanel) {
