@@ -73,6 +73,19 @@ TEST_F(Registry, InactiveViewsAreNotFoundAndUnknownKeysBindNothing) {
     EXPECT_FALSE(ViewOf("spaceship_item_controller")->Object().ActiveSelf());
 }
 
+TEST_F(Registry, ALaterEntryOrViewOfTheSameKeyWins) {
+    Start({Recording(kHands, "hands", PlayerControlsMode::EmptyHands),
+           Recording(kMop, "first mop", PlayerControlsMode::MeleeItem),
+           Recording(kRoller, "roller", PlayerControlsMode::MeleeItem),
+           Recording(kMop, "mop", PlayerControlsMode::MeleeItem)},
+          {kHands, kMop, kMop});
+    EXPECT_THAT(registry->Keys(), ElementsAre(kHands, kMop, kRoller));
+    EXPECT_THAT(Log(), ElementsAre("hands:init", "mop:init", "mop:init",
+                                   "hands:activate ItemBaseNull (shown)", "hands:enter"));
+    EXPECT_EQ(registry->Find(kMop)->View(), views.back());
+    EXPECT_FALSE(views[1]->Object().ActiveSelf());
+}
+
 TEST_F(Registry, TheGameTableListsTheTwentyTwoKeysInOrder) {
     const std::vector<HeldItemKind> kinds = PlayerEquipmentViewController::GameKinds();
     ASSERT_EQ(kinds.size(), 22u);
