@@ -12,7 +12,6 @@ using ::testing::ElementsAre;
 
 constexpr const char* kHands = "empty_item_controller";
 constexpr const char* kMover = "move_furniture_item_controller";
-constexpr float kFrame = testing::kFrame;
 
 HeldItemKind RealHands() {
     return {kHands, [] { return std::make_unique<EmptyHandsHeldItemController>(); }};
@@ -119,6 +118,16 @@ TEST_F(EmptyHands, HoldingUseFromTheFirstFramePicksUpTheAimedGarbage) {
     EXPECT_EQ(Completed(), 1);
     EXPECT_EQ(ui->events.back(), "HideInteractionHint");
     EXPECT_TRUE(InAction());
+}
+
+TEST_F(EmptyHands, HoldingUseOntoNothingThenAimingAtAnItemBeginsWithinAQuarterSecond) {
+    StartHands();
+    SendPlayerEvent("StartUse");
+    Frames(40);
+    auto* item = AddTarget<PlacedItem>("Sofa");
+    Frames(15);  // 0.25 s
+    EXPECT_EQ(item->begins, 1);
+    EXPECT_FALSE(ui->progresses.empty());
 }
 
 TEST_F(EmptyHands, AimingWithoutUseOnlyShowsTheHint) {
