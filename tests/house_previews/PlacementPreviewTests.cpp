@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/flow/ObjectPoolController.h"
 #include "core/flow/SceneMarkers.h"
 #include "house/mess/InteractiveObjectLink.h"
 #include "house_previews/PreviewFixtures.h"
@@ -408,6 +409,31 @@ TEST_F(FurniturePreviewTest, AMoveWhoseItemWentAwayDoesNothing) {
     EXPECT_EQ(PreviewWorld::Money(), 1000);
 }
 
+TEST_F(FurniturePreviewTest, ThePoolHandsItBackResetAndReadsTheWorkAgain) {
+    world.Floor("Wood", Room(1));
+    auto* preview = Take("chair");
+    auto* chair = world.runtime.CreateObject("Placed")->AddComponent<StandInPlacedItem>();
+    chair->Main = &PreviewWorld::Item("chair");
+    chair->GetTransform().SetEulerAngles({0, 45, 0});
+    preview->BeginMove(*chair);
+    Ray(preview);
+    ASSERT_TRUE(preview->CanPlace());
+    world.work.atWork = true;
+    EXPECT_FALSE(preview->AtWork()) << "read when taken, not while held";
+
+    ObjectPoolController pool(world.runtime);
+    pool.Return("chair_template", preview, true);
+    EXPECT_FALSE(preview->Object().ActiveSelf());
+    ASSERT_EQ(pool.Take("chair_template"), preview);
+    EXPECT_FALSE(preview->CanPlace());
+    EXPECT_FALSE(preview->IsMoving());
+    EXPECT_EQ(preview->Yaw(), 0.0f);
+    EXPECT_TRUE(preview->Item().IsNull());
+    EXPECT_TRUE(preview->AtWork());
+    EXPECT_FALSE(preview->Confirm());
+    EXPECT_TRUE(chair->MovedTo.empty());
+}
+
 // ---- ceiling, wall, surface, backyard ----
 
 TEST(CeilingPreviewTest, PlacesOnACeilingAndFallsToTheCeilingAboveElsewhere) {
@@ -680,6 +706,164 @@ TEST_F(DoorPreviewTest, ASuppliedDoorIsFreeAndForWork) {
     EXPECT_EQ(PreviewWorld::Money(), 1000);
     EXPECT_TRUE(world.analytics->events.empty());
 }
+
+// ---- every kind: place, rotate, move ----
+
+struct KindCase {
+    const char* name;
+    // Builds the kind's target (its room is Room(1)) and takes the preview; spot 0 or 1 aims at
+    // one of two free places on it.
+    PlacementPreview* (*make)(PreviewWorld& world);
+    void (*aim)(PreviewWorld& world, int spot);
+    const char* item;
+    int price;
+    bool turnsAtOnce;
+    std::vector<std::string> placed;
+    std::vector<std::string> moved;
+};
+
+PlacementPreview* MakeFurniture(PreviewWorld& world) {
+    world.Floor("Wood", Room(1));
+    return world.Take<FurnitureItemPlacementTemplate>("chair");
+}
+PlacementPreview* MakeCeiling(PreviewWorld& world) {
+    world.Box("Ceiling", {0, 2.9f, 0}, {20, 0.2f, 20})
+        ->AddComponent<CeilingController>()
+        ->Bind(Room(1));
+    return world.Take<CeilingItemPlacementTemplate>("lamp", {{0, -0.3f, 0}, {0.4f, 0.4f, 0.4f}});
+}
+PlacementPreview* MakeWall(PreviewWorld& world) {
+    world.Box("Wall", {5, 1.5f, 0}, {0.2f, 3, 20})->AddComponent<WallController>()->Bind(Room(1));
+    return world.Take<WallFurnitureItemPlacementTemplate>("shelf",
+                                                          {{0, 0, 0.15f}, {0.5f, 0.5f, 0.2f}});
+}
+PlacementPreview* MakeSurface(PreviewWorld& world) {
+    world.Floor("Wood", Room(1));
+    return world.Take<SurfacePlacingItemPlacementTemplate>("vase",
+                                                           {{0, 0.2f, 0}, {0.2f, 0.3f, 0.2f}});
+}
+PlacementPreview* MakeBackyard(PreviewWorld& world) {
+    world.Box("Ground", {0, -0.1f, 0}, {20, 0.2f, 20})->AddComponent<GroundMarker>();
+    return world.Take<BackyardItemPlacementTemplate>("gnome", {{0, 0.5f, 0}, {0.5f, 0.5f, 0.5f}});
+}
+void AimDownAt(PreviewWorld& world, int spot) {
+    world.AimDown(spot == 0 ? 1.0f : -3.0f, spot == 0 ? 1.0f : 2.0f);
+}
+void AimUpAt(PreviewWorld& world, int spot) {
+    world.ray.ray = engine::Ray({spot == 0 ? 1.0f : -3.0f, 1.0f, 1.0f}, {0, 1, 0});
+}
+void AimAtWall(PreviewWorld& world, int spot) {
+    world.ray.ray = engine::Ray({2, 1.5f, spot == 0 ? 1.0f : -3.0f}, {1, 0, 0});
+}
+
+class EveryPreviewKind : public ::testing::TestWithParam<KindCase> {
+protected:
+    LogCapture quiet{engine::LogSeverity::Error};
+    PreviewWorld world;
+};
+
+TEST_P(EveryPreviewKind, PlacesPaysRotatesAndMoves) {
+    const KindCase& c = GetParam();
+    world.AddSounds();
+    PlacementPreview* preview = c.make(world);
+    c.aim(world, 0);
+    Journal journal;
+    preview->Tick(0.1f);
+    ASSERT_TRUE(preview->CanPlace());
+    EXPECT_EQ(journal.LastHint(), "ShowInteractionHint " + std::to_string(c.price) + "$");
+    ASSERT_TRUE(preview->Confirm());
+    EXPECT_EQ(journal.entries, c.placed);
+    EXPECT_EQ(PreviewWorld::Money(), 1000 - c.price);
+    EXPECT_EQ(world.analytics->events,
+              std::vector<std::string>{std::string("PlaceItem item_name=") + c.item});
+    const auto placed = world.All<StandInPlacedItem>();
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0]->Main, &PreviewWorld::Item(c.item));
+    if (c.placed.size() > 1 && c.placed[1].starts_with("ItemPlacedInRoom")) {
+        EXPECT_EQ(placed[0]->ParentRoom, Room(1));
+    }
+    preview->Tick(0.1f);
+    EXPECT_FALSE(preview->CanPlace()) << "the new item fills the spot";
+
+    preview->RotateStep(true);
+    preview->RotateFree(30.0f);
+    EXPECT_NEAR(preview->Yaw(), 120.0f, 1e-4f);
+    const auto turned = [&] {
+        const engine::Transform& transform = preview->GetTransform();
+        // The wall item turns about its facing, the others about the vertical.
+        return std::string(c.name) == "Wall" ? Vector3::Angle(transform.Up(), Vector3::Up())
+                                             : transform.EulerAngles().y;
+    };
+    if (!c.turnsAtOnce) {
+        EXPECT_NEAR(turned(), 0.0f, 0.05f) << "turned by the next ray only";
+        preview->Tick(0.1f);
+    }
+    EXPECT_NEAR(turned(), 120.0f, 0.05f);
+
+    engine::SceneObject* object = world.runtime.CreateObject("Placed");
+    object->GetTransform().SetPosition({-8, 0, -8});
+    auto* item = object->AddComponent<StandInPlacedItem>();
+    item->Main = &PreviewWorld::Item(c.item);
+    preview->BeginMove(*item);
+    c.aim(world, 1);
+    journal.entries.clear();
+    journal.hints.clear();
+    preview->Tick(0.1f);
+    ASSERT_TRUE(preview->CanPlace());
+    EXPECT_TRUE(journal.hints.empty()) << "no price while moving";
+    ASSERT_TRUE(preview->Confirm());
+    EXPECT_EQ(journal.entries, c.moved);
+    ASSERT_EQ(item->MovedTo.size(), 1u);
+    EXPECT_NEAR(Vector3::Distance(item->MovedTo[0], preview->GetTransform().Position()), 0.0f,
+                1e-4f);
+    EXPECT_EQ(PreviewWorld::Money(), 1000 - c.price) << "a move is free";
+    EXPECT_EQ(world.analytics->events.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, EveryPreviewKind,
+    ::testing::Values(
+        KindCase{"Furniture",
+                 MakeFurniture,
+                 AimDownAt,
+                 "chair",
+                 80,
+                 true,
+                 {"Placed", "ItemPlacedInRoom room_1", "sound install_furniture", "sound money"},
+                 {"SelectEmptyHands", "sound install_furniture"}},
+        KindCase{"Ceiling",
+                 MakeCeiling,
+                 AimUpAt,
+                 "lamp",
+                 1,
+                 true,
+                 {"Placed", "ItemPlacedInRoom room_1", "sound install_furniture", "sound money"},
+                 {"SelectEmptyHands"}},
+        KindCase{"Wall",
+                 MakeWall,
+                 AimAtWall,
+                 "shelf",
+                 80,
+                 false,
+                 {"Placed", "ItemPlacedInRoom room_1", "sound money"},
+                 {"SelectEmptyHands"}},
+        KindCase{"Surface",
+                 MakeSurface,
+                 AimDownAt,
+                 "vase",
+                 0,
+                 true,
+                 {"Placed", "ItemPlacedInRoom room_1", "sound money"},
+                 {"SelectEmptyHands"}},
+        KindCase{"Backyard",
+                 MakeBackyard,
+                 AimDownAt,
+                 "gnome",
+                 8,
+                 false,
+                 {"Placed", "sound install_furniture", "sound money"},
+                 {"sound install_furniture", "SelectEmptyHands"}}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // ---- template resources ----
 

@@ -10,10 +10,12 @@
 #include "core/data/AssetManager.h"
 #include "core/data/ItemTemplates.h"
 #include "core/events/GameEvents.h"
+#include "core/io/SoundManager.h"
 #include "core/save/MoneyWallet.h"
 #include "core/services/Analytics.h"
 #include "core_data/DataFixtures.h"
 #include "engine/Handle.h"
+#include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Rendering.h"
 #include "engine/Resources.h"
@@ -203,7 +205,8 @@ public:
     std::vector<std::string> events;
 };
 
-// What the previews say: hints on the UI bus, and messages of the game channels, in order.
+// What the previews say: hints on the UI bus, and messages of the game channels and sounds
+// ("sound <name>", heard as the empty sound table's error) in order.
 class Journal : public engine::Trackable, public IGameEventListener, public IUiEventListener {
 public:
     static constexpr GameEventChannel kChannels[] = {
@@ -214,8 +217,15 @@ public:
             GameEventsManager::Instance().Subscribe(channel, this);
         }
         UiEventsManager::Instance().Subscribe(UiEventType::InteractWithObject, this);
+        m_log = engine::Log::AddListener([this](const engine::LogMessage& message) {
+            const std::string prefix = "Sound not found: ";
+            if (message.message.starts_with(prefix)) {
+                entries.push_back("sound " + message.message.substr(prefix.size()));
+            }
+        });
     }
     ~Journal() override {
+        engine::Log::RemoveListener(m_log);
         for (const GameEventChannel channel : kChannels) {
             GameEventsManager::Instance().Unsubscribe(channel, this);
         }
@@ -239,6 +249,9 @@ public:
 
     std::vector<std::string> entries;
     std::vector<std::string> hints;
+
+private:
+    engine::Log::ListenerId m_log{};
 };
 
 inline std::string UniqueFolder() {
@@ -284,6 +297,12 @@ public:
     ~PreviewWorld() {
         std::error_code ignored;
         std::filesystem::remove_all(m_folder, ignored);
+    }
+
+    // A sound manager with an empty table: every sound played is logged as not found.
+    void AddSounds() {
+        runtime.CreateObject("Sounds")->AddComponent<SoundSources>();
+        runtime.CreateObject("GameManagerScripts")->AddComponent<SoundManager>()->Init({});
     }
 
     static const ItemBase& Item(const std::string& name) {
