@@ -6,6 +6,7 @@
 #include "core/data/ItemTemplates.h"
 #include "core/events/EventMessages.h"
 #include "core/events/GameEvents.h"
+#include "engine/Fields.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
@@ -58,6 +59,16 @@ public:
     int CurrentRetries() const { return m_currentRetries; }
     void SetCurrentRetries(int retries) { m_currentRetries = retries; }
 
+    // "GetPaintInteractTime", "MaxRetries", and "TargetMeshRenderer" as the path of the paint
+    // surface below the bucket, found at Init or Load.
+    void ReadFields(const engine::Json& fields) override {
+        Base::ReadFields(fields);
+        GetPaintInteractTime =
+            engine::fields::ValueOr(fields, "GetPaintInteractTime", GetPaintInteractTime);
+        MaxRetries = engine::fields::ValueOr(fields, "MaxRetries", MaxRetries);
+        m_rendererPath = engine::fields::ValueOr(fields, "TargetMeshRenderer", m_rendererPath);
+    }
+
     InteractionToolFlags InteractiveType() const override {
         return Base::InteractiveType() == InteractionTool::NotInteractable
                    ? InteractionTool::NotInteractable
@@ -104,12 +115,14 @@ public:
 
     void Init(const ItemBase& item, bool isFree, RoomController* room) override {
         Base::Init(item, isFree, room);
+        FindRenderer();
         TakeColour(item);
         m_currentRetries = MaxRetries;  // The level stays where the resource object has it.
     }
     void Load(const SurfacePlacingItemSaveModel& record, RoomController* room) override {
         Base::Load(record, room);
         m_currentRetries = record.PaintTakesLeft;  // 0 (empty) when the field is missing.
+        FindRenderer();
         TakeColour(Base::MainItem());
         ShowPaintLevel(TargetMeshRenderer.Get(), m_currentRetries, MaxRetries);
     }
@@ -120,6 +133,15 @@ public:
     }
 
 private:
+    void FindRenderer() {
+        if (TargetMeshRenderer || m_rendererPath.empty()) {
+            return;
+        }
+        if (engine::Transform* found = this->GetTransform().Find(m_rendererPath)) {
+            TargetMeshRenderer = engine::Handle<engine::MeshRenderer>(
+                found->Object().template GetComponent<engine::MeshRenderer>());
+        }
+    }
     void TakeColour(const ItemBase& item) {
         const engine::Color colour = item.SurfaceProperties().Color;
         if (engine::MeshRenderer* renderer = TargetMeshRenderer.Get()) {
@@ -130,6 +152,7 @@ private:
         Color = colour;
     }
 
+    std::string m_rendererPath;
     int m_currentRetries = 0;
     float m_remainingTime = 0.0f;
     float m_speed = 1.0f;
@@ -140,6 +163,12 @@ template <class Base>
 class PuttyBucketPlacedControllerT : public Base {
 public:
     float InteractTime = 2.0f;
+
+    // "InteractTime".
+    void ReadFields(const engine::Json& fields) override {
+        Base::ReadFields(fields);
+        InteractTime = engine::fields::ValueOr(fields, "InteractTime", InteractTime);
+    }
 
     InteractionToolFlags InteractiveType() const override {
         return Base::InteractiveType() == InteractionTool::NotInteractable

@@ -197,6 +197,27 @@ TEST_F(PaintBucketTest, PuttyNeverRunsOut) {
     EXPECT_EQ(bucket->InteractiveType(), 1);
 }
 
+TEST_F(PaintBucketTest, ResourceFieldsSetTheTakesTheirLengthAndThePaintSurface) {
+    engine::SceneObject* object = world.runtime.CreateObject("PaintBucket");
+    engine::SceneObject* paint = world.runtime.CreateObject("Paint", &object->GetTransform());
+    auto* renderer = paint->AddComponent<engine::MeshRenderer>();
+    renderer->SetSharedMaterial(std::make_shared<engine::Material>());
+    auto* bucket = object->AddComponent<PaintBucket>();
+    bucket->ReadFields(engine::Json::parse(
+        R"({"GetPaintInteractTime": 4, "MaxRetries": 5, "TargetMeshRenderer": "Paint"})"));
+    bucket->Init(PreviewWorld::Item("paint_blue"), false, nullptr);
+    EXPECT_EQ(bucket->CurrentRetries(), 5);
+    EXPECT_EQ(bucket->TargetMeshRenderer.Get(), renderer);
+    EXPECT_EQ(renderer->Materials()[0]->GetMainColor(), engine::Color(0, 0, 1, 1));
+    bucket->BeginInteract(1.0f, IT::PaintBucket, nullptr);
+    EXPECT_NEAR(bucket->UpdateInteract(1.0f), 0.25f, 1e-6f);
+
+    auto* putty = world.runtime.CreateObject("PuttyBucket")->AddComponent<PuttyBucket>();
+    putty->ReadFields(engine::Json::parse(R"({"InteractTime": 0.5})"));
+    putty->BeginInteract(1.0f, IT::PuttyBucket, nullptr);
+    EXPECT_NEAR(putty->UpdateInteract(0.25f), 0.5f, 1e-6f);
+}
+
 TEST(PaintLevel, FollowsTheTakesLeft) {
     const struct {
         int takes, max;
