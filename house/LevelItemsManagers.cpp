@@ -9,6 +9,7 @@
 #include "house/lights/LightSwitches.h"
 #include "house/mess/MessSpawning.h"
 #include "house/openables/DoorOpeners.h"
+#include "house/previews/PlacementTemplates.h"
 #include "house/surfaces/PieceControllers.h"
 
 namespace game {
@@ -77,6 +78,7 @@ void RegisterHouseComponents() {
     RegisterItemComponents();
     RegisterOpenableComponents();
     RegisterLightComponents();
+    RegisterPreviewComponents();
 }
 
 }  // namespace game
