@@ -2,6 +2,7 @@
 
 #include "core/data/ItemTemplates.h"
 #include "core/events/GameEvents.h"
+#include "core/util/Helpers.h"
 #include "engine/Localization.h"
 #include "engine/Services.h"
 #include "house/previews/PreviewContracts.h"
@@ -33,6 +34,27 @@ void ToolController::SetInteractionHint(bool show, const std::string& text) {
             UiEventType::InteractWithObject,
             UiEventMessage(UiEventType::InteractWithObject, "HideInteractionHint"));
     }
+}
+
+void ToolController::SendInteractProgress(float progress) {
+    UiEventsManager::Instance().Dispatch(
+        UiEventType::InteractWithObject,
+        UiEventMessage(UiEventType::InteractWithObject, kUpdateInteractProgress, progress));
+}
+
+std::string ToolController::GetWrongToolHint(InteractionToolFlags flags) {
+    constexpr InteractionToolFlags finishes =
+        InteractionTool::PaintRoller | InteractionTool::Wallpaper | InteractionTool::Tile;
+    if ((flags & finishes) == finishes) {
+        return "ui-hint_need_wallpapers_or_paint_or_tile";
+    }
+    if (FlagsHelper::HasFlag(flags, InteractionTool::PuttyKnife)) {
+        return "ui-hint_need_putty";
+    }
+    if (FlagsHelper::HasFlag(flags, InteractionTool::Mop)) {
+        return "ui-hint_need_mop";
+    }
+    return std::string();
 }
 
 bool ToolController::RaycastFromScreenCentre(engine::RaycastHit& hit, float distance, int layerMask,

@@ -5,6 +5,7 @@
 #include "core/flow/ObjectPoolController.h"
 #include "engine/Object.h"
 #include "engine/physics/Physics.h"
+#include "house/interaction/InteractionContract.h"
 
 namespace game {
 
@@ -15,6 +16,13 @@ class ItemBase;
 // while it is in the hands. The virtual operations do nothing here except GetTransform.
 class ToolController : public engine::Component, public IPoolable {
 public:
+    // The HUD's interaction messages (UI bus, InteractWithObject): the localised hint text, no
+    // data, and the running interaction's progress (float, 0 to 1; it does not show a hidden
+    // hint, so views show the hint first).
+    static constexpr const char* kShowInteractionHint = "ShowInteractionHint";
+    static constexpr const char* kHideInteractionHint = "HideInteractionHint";
+    static constexpr const char* kUpdateInteractProgress = "UpdateInteractProgress";
+
     void OnReturnedToPool() override {}
     void OnTakenFromPool() override {}
     using engine::Component::GetTransform;
@@ -33,6 +41,11 @@ public:
     // that is no key comes back unchanged); otherwise "HideInteractionHint". Both go on the UI
     // bus as InteractWithObject messages.
     static void SetInteractionHint(bool show, const std::string& text = {});
+    static void SendInteractProgress(float progress);
+    // The hint asking for the right tool, for an aimed object's interaction flags: a finish when
+    // it takes paint, wallpaper and tile; else putty when it takes putty; else the mop when it
+    // takes the mop; else none (empty).
+    static std::string GetWrongToolHint(InteractionToolFlags flags);
 
     const ItemBase& Item() const;
     // The transform cached by Init (the view's own before that).

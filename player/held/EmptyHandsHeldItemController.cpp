@@ -58,7 +58,7 @@ void EmptyHandsHeldItemController::OnInit() {
         return;
     }
     m_toolView.Reset(tool);
-    tool->Init(Player());
+    tool->Init();
 }
 
 void EmptyHandsHeldItemController::OnActivate() {

@@ -2,7 +2,6 @@
 
 #include "core/util/Helpers.h"
 #include "engine/physics/Physics.h"
-#include "player/view/WorldInteractionController.h"
 
 namespace game {
 
@@ -32,11 +31,9 @@ void EmptyHandsToolController::OnUpdate(float dt) {
 }
 
 void EmptyHandsToolController::ScanTarget() {
-    const game::WorldInteractionController* interaction = WorldInteraction();
     engine::RaycastHit hit;
-    if (interaction == nullptr ||
-        !interaction->RaycastFromScreenCentre(hit, kScanDistance, kScanLayerMask,
-                                              engine::QueryTriggerInteraction::UseGlobal) ||
+    if (!RaycastFromScreenCentre(hit, kScanDistance, kScanLayerMask,
+                                 engine::QueryTriggerInteraction::UseGlobal) ||
         hit.collider == nullptr) {
         SetTarget(nullptr, nullptr);
         return;

@@ -2,7 +2,7 @@
 
 #include "engine/Handle.h"
 #include "house/interaction/InteractionContract.h"
-#include "player/held/ToolController.h"
+#include "house/previews/ToolController.h"
 
 namespace game {
 
@@ -11,8 +11,8 @@ namespace game {
 // timed interaction with coefficient 1 and no item, reporting its progress every frame.
 //
 // Each tick counts the scan timer down; at 0 it is reset to 0.25 s while in use (0.5 s
-// otherwise) and a 5 m ray from the screen centre (every layer but 2) picks the target: the
-// same collider object keeps the running interaction, another one (or none) cancels it.
+// otherwise) and the player's 5 m ray from the screen centre (every layer but 2) picks the target:
+// the same collider object keeps the running interaction, another one (or none) cancels it.
 // Switching the interact state releases the target and scans on the next tick. A target
 // destroyed by something else counts as none: it gets no further call.
 class EmptyHandsToolController : public ToolController {

@@ -4,7 +4,7 @@
 #include "core/flow/ObjectPoolController.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
-#include "player/held/ToolController.h"
+#include "house/previews/ToolController.h"
 #include "player/view/PlayerView.h"
 
 namespace game {
@@ -130,7 +130,7 @@ ToolController* HeldItemController::TakeToolViewWith(const std::string& poolName
         object->GetRuntime().Destroy(object);
         return nullptr;
     }
-    tool->Init(m_player.Get());
+    tool->Init();
     if (startAsPooled) {
         tool->OnTakenFromPool();
     }

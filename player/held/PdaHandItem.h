@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "engine/Handle.h"
-#include "player/held/ToolController.h"
+#include "house/previews/ToolController.h"
 
 namespace game {
 

@@ -2,6 +2,7 @@
 
 #include "engine/Object.h"
 #include "engine/Rendering.h"
+#include "engine/Services.h"
 #include "player/view/PlayerViewParts.h"
 #include "ui/DisplayManager.h"
 
@@ -12,6 +13,11 @@ WorldInteractionController::WorldInteractionController(engine::SceneObject* play
     : m_player(player), m_clock(std::move(clock)) {
     GameEventsManager::Instance().Subscribe(GameEventChannel::PlayerEvents, this);
     m_subscribed = true;
+    if (engine::ServiceRegistry* services = engine::ServiceRegistry::OfCurrentRuntime()) {
+        if (services->Register<IScreenCentreRay>(*this)) {
+            m_services.Reset(services);
+        }
+    }
 }
 
 WorldInteractionController::~WorldInteractionController() {
@@ -23,6 +29,10 @@ void WorldInteractionController::Dispose() {
         GameEventsManager::Instance().Unsubscribe(GameEventChannel::PlayerEvents, this);
         m_subscribed = false;
     }
+    if (engine::ServiceRegistry* services = m_services.Get()) {
+        services->Unregister<IScreenCentreRay>(*this);
+    }
+    m_services.Reset();
 }
 
 engine::Camera* WorldInteractionController::CurrentCamera() {

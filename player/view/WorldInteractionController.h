@@ -4,17 +4,20 @@
 #include "engine/Handle.h"
 #include "engine/Math.h"
 #include "engine/physics/Physics.h"
+#include "house/previews/PreviewContracts.h"
 #include "player/view/MonotonicClock.h"
 
 namespace engine {
 class Camera;
 class SceneObject;
+class ServiceRegistry;
 }  // namespace engine
 
 namespace game {
 
 // The player's rays into the world, cast from the current game camera, and the tap on common
-// interactive objects.
+// interactive objects. While it lives (until Dispose) it is its runtime's IScreenCentreRay, the
+// ray the tool views and placement previews aim with.
 //
 // Every ray leaves out the colliders of the player's own object and its children (the capsule
 // around the camera), whatever the mask; otherwise it is the physics raycast with the caller's
@@ -25,7 +28,9 @@ namespace game {
 // "StartUse" or "StopUse" casts a 2 m ray from the screen centre with mask -5 (every layer but
 // layer 2) and calls Interact on the ICommonInteractiveObject of the hit collider's own object.
 // Time is measured on a monotonic clock.
-class WorldInteractionController : public engine::Trackable, public IGameEventListener {
+class WorldInteractionController : public engine::Trackable,
+                                   public IGameEventListener,
+                                   public IScreenCentreRay {
 public:
     static constexpr int kTapLimitMilliseconds = 300;
     static constexpr float kTapDistance = 2.0f;
@@ -39,7 +44,7 @@ public:
     WorldInteractionController& operator=(const WorldInteractionController&) = delete;
 
     bool RaycastFromScreenCentre(engine::RaycastHit& hit, float distance, int layerMask,
-                                 engine::QueryTriggerInteraction triggers) const;
+                                 engine::QueryTriggerInteraction triggers) const override;
     // point: viewport coordinates, (0, 0) bottom left to (1, 1) top right.
     bool RaycastFromViewportPoint(engine::RaycastHit& hit, float distance, int layerMask,
                                   engine::QueryTriggerInteraction triggers,
@@ -48,7 +53,7 @@ public:
                          int layerMask, engine::QueryTriggerInteraction triggers) const;
 
     void OnGameEvent(const GameEventMessage& message) override;
-    // Unsubscribes from PlayerEvents.
+    // Unsubscribes from PlayerEvents and stops being the runtime's screen-centre ray.
     void Dispose();
 
     // The camera the rays leave from: the current game camera's, or nullptr.
@@ -58,6 +63,7 @@ private:
     bool IsOwn(const engine::Collider& collider) const;
 
     engine::Handle<engine::SceneObject> m_player;
+    engine::Handle<engine::ServiceRegistry> m_services;  // Where it is the screen-centre ray.
     MonotonicClock m_clock;
     // Seconds of the last use press or release; none before the first, so a release that comes
     // first never taps.

@@ -99,7 +99,6 @@ TEST_F(EmptyHands, TheHandsShowTheirModeAndWaitIdle) {
     EXPECT_EQ(ActiveKey(), kHands);
     EXPECT_EQ(&hands->StateMachine().CurrentState(), &hands->IdleState());
     ASSERT_NE(hands->ToolView(), nullptr);
-    EXPECT_EQ(hands->ToolView()->WorldInteraction(), view->WorldInteractionController());
     registry->Equip(nullptr);
     EXPECT_THAT(ui->events, ElementsAre("PlayerControlsMode(1)"));
 }

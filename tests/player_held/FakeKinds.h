@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "house/previews/ToolController.h"
 #include "player/held/HeldItemController.h"
 #include "player/held/PlayerEquipmentViewController.h"
-#include "player/held/ToolController.h"
 #include "player_held/HeldItemsFixture.h"
 
 namespace game::held_test {
@@ -26,7 +26,7 @@ protected:
         ++inits;
         Log().push_back(Name() + ":init");
     }
-    void OnItemSet() override { Log().push_back(Name() + ":item " + Item()->Name()); }
+    void OnItemSet() override { Log().push_back(Name() + ":item " + Item().Name()); }
     void OnUpdate(float) override { ++ticks; }
 };
 
@@ -112,7 +112,7 @@ protected:
             m_tool.Reset(TakeToolView<RecordingToolView>(m_inHand, m_inHand,
                                                          ToolViewPlacement::Reset, true));
             if (RecordingToolView* tool = m_tool.Get()) {
-                tool->SetItem(HeldItem()->Item());
+                tool->SetItem(&HeldItem()->Item());
             }
         }
         StateMachine().ChangeState(*m_state);

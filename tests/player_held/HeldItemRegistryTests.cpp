@@ -161,7 +161,7 @@ TEST_F(Registry, ANewToolViewIsInitialisedOnceUnderTheWeaponPlacerAndStartsAsIfP
                             "mop_in_hand:taken", "mop_in_hand:item mop_level_1", "mop:enter"));
     RecordingToolView* tool = KindOf(kMop).Tool();
     EXPECT_EQ(tool->GetTransform().Parent(), &ViewOf(kMop)->WeaponPlacer()->GetTransform());
-    EXPECT_EQ(&tool->GetTransform(), tool->CachedTransform());
+    EXPECT_EQ(&tool->GetTransform(), &tool->CachedTransform());
     registry->Equip(nullptr);
     // Parked where it was, deactivated.
     EXPECT_FALSE(tool->Object().ActiveSelf());

@@ -11,9 +11,9 @@
 #include "core/flow/ObjectPoolController.h"
 #include "core_data/DataFixtures.h"
 #include "engine/Localization.h"
+#include "house/previews/ToolController.h"
 #include "player/held/HeldItemController.h"
 #include "player/held/PlayerEquipmentViewController.h"
-#include "player/held/ToolController.h"
 #include "player/inventory/ItemsEquipment.h"
 #include "player_view/PlayerViewFixture.h"
 

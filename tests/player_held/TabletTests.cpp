@@ -90,7 +90,7 @@ TEST_F(Tablet, TakingTheTabletHidesTheControlsAndShowsItsPanel) {
     PdaHandItem* hand = pda->HandItem();
     ASSERT_NE(hand, nullptr);
     EXPECT_EQ(hand->GetTransform().Parent(), &Placer());
-    EXPECT_EQ(hand->Item(), nullptr);
+    EXPECT_TRUE(hand->Item().IsNull());
     EXPECT_EQ(ViewOf(kPda)->ItemController(), pda);
     EXPECT_EQ(&pda->StateMachine().CurrentState(), &pda->ShownState());
 }

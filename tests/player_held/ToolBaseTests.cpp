@@ -52,25 +52,39 @@ TEST_F(ToolBase, HintsAndProgressGoToTheHudAsTheVocabularySays) {
     EXPECT_THAT(ui->progresses, ElementsAre(0.5f));
 }
 
-TEST_F(ToolBase, InitKeepsTheTransformAndThePlayersAimThenSetItemTellsTheView) {
-    Start({}, {});
+// A view that aims as the tool views do.
+class AimingTool : public RecordingToolView {
+public:
+    bool Aim(engine::RaycastHit& hit) const {
+        return RaycastFromScreenCentre(hit, 5.0f, -5, engine::QueryTriggerInteraction::UseGlobal);
+    }
+};
+
+TEST_F(ToolBase, InitKeepsTheTransformThenSetItemTellsTheView) {
     engine::SceneObject* object = runtime.CreateObject("tool");
     auto* tool = object->AddComponent<RecordingToolView>();
-    EXPECT_EQ(tool->Item(), nullptr);
-    tool->Init(view);
-    EXPECT_EQ(tool->WorldInteraction(), view->WorldInteractionController());
-    EXPECT_EQ(tool->CachedTransform(), &object->GetTransform());
+    EXPECT_TRUE(tool->Item().IsNull());
+    tool->Init();
+    EXPECT_EQ(&tool->CachedTransform(), &object->GetTransform());
     const ItemBase& mop = ItemTemplatesProvider::Instance().GetItem("mop_level_1");
-    tool->SetItem(mop);
-    EXPECT_EQ(tool->Item(), &mop);
+    tool->SetItem(&mop);
+    EXPECT_EQ(&tool->Item(), &mop);
     EXPECT_THAT(Log(), ElementsAre("tool:init", "tool:item mop_level_1"));
 }
 
-TEST_F(ToolBase, WithoutARunningLevelAToolHasNoAim) {
-    auto* tool = runtime.CreateObject("tool")->AddComponent<RecordingToolView>();
+TEST_F(ToolBase, ToolsAimWithThePlayersRayWhileItsViewLives) {
+    auto* tool = runtime.CreateObject("tool")->AddComponent<AimingTool>();
     tool->Init();
-    EXPECT_EQ(tool->WorldInteraction(), nullptr);
-    EXPECT_EQ(tool->inits, 1);
+    engine::RaycastHit hit;
+    EXPECT_FALSE(tool->Aim(hit));
+    Start({}, {});
+    engine::SceneObject* wall =
+        testing::AddBox(runtime, "Wall", engine::Vector3(0, 1.6f, 0), engine::Vector3(4, 4, 0.2f));
+    ASSERT_TRUE(tool->Aim(hit));
+    EXPECT_EQ(&hit.collider->Object(), wall);
+    view->Dispose();
+    EXPECT_FALSE(tool->Aim(hit));
+    EXPECT_EQ(hit.collider, nullptr);
 }
 
 // Records what reaches it, as an animation controller would be driven.
