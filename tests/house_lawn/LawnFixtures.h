@@ -84,6 +84,7 @@ public:
         AssetManager::Init(m_data.References());
         engine::RegisterRenderingComponents();
         engine::RegisterPhysicsComponents();
+        RegisterGridComponents();
         RegisterMessComponents();
         RegisterLawnComponents();
         engine::Resources& resources = runtime.GetResources();
