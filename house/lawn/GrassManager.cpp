@@ -70,8 +70,18 @@ void GrassManager::SetTiles(const engine::Vector2& size, std::vector<GrassTileIn
     m_bakeAtInit = false;
 }
 
+namespace {
+
+// A raster dimension from scene data: 0 unless it is a whole-number count a lawn can have.
+int RasterCount(float value) {
+    return value >= 1.0f && value <= static_cast<float>(kMaxGrassTiles) ? static_cast<int>(value)
+                                                                        : 0;
+}
+
+}  // namespace
+
 int GrassManager::RowStride() const {
-    return std::max(0, static_cast<int>(Size.y));
+    return RasterCount(Size.y);
 }
 
 int GrassManager::RowCount() const {
@@ -80,8 +90,14 @@ int GrassManager::RowCount() const {
 }
 
 void GrassManager::BakeTiles() {
-    const int rows = std::max(0, static_cast<int>(Size.x));
+    const int rows = RasterCount(Size.x);
     const int stride = RowStride();
+    if (static_cast<std::size_t>(rows) * static_cast<std::size_t>(stride) > kMaxGrassTiles) {
+        engine::Log::Error("Lawn " + Name() + " of " + std::to_string(rows) + " x " +
+                           std::to_string(stride) + " tiles is too large; it has no tiles");
+        SetTiles(Size, {});
+        return;
+    }
     std::vector<GrassTileInfo> tiles(static_cast<std::size_t>(rows) * stride);
     const engine::Vector3 origin = GetTransform().Position();
     for (int ix = 0; ix < rows; ++ix) {
@@ -557,6 +573,11 @@ void GrassManager::ReadFields(const engine::Json& fields) {
         read.push_back(tile);
     }
     SetTiles(Size, std::move(read));
+}
+
+GrassManager* LevelGrassManager(const IEnvironmentManager* environment) {
+    const auto* lawn = dynamic_cast<const ILevelLawn*>(environment);
+    return lawn != nullptr ? lawn->LevelGrassManager() : nullptr;
 }
 
 void RegisterLawnComponents() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/flow/GameModules.h"
 #include "core/save/SaveLoadManager.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
@@ -189,6 +190,22 @@ private:
     std::map<int, engine::Handle<engine::SceneObject>> m_activeGrass;
     std::vector<engine::Handle<engine::SceneObject>> m_inactiveGrass;
 };
+
+class OutsideSpaceManager;
+
+// The level's lawn and yard as its environment holds them. The environment manager implements
+// it, so that code below the world (the lawn tools) reaches them from the gameplay manager's
+// environment.
+class ILevelLawn {
+public:
+    virtual ~ILevelLawn() = default;
+    // None in a level without a lawn (or without a yard).
+    virtual GrassManager* LevelGrassManager() const = 0;
+    virtual OutsideSpaceManager* LevelOutsideSpace() const = 0;
+};
+
+// The lawn of the level whose environment this is; nullptr without one.
+GrassManager* LevelGrassManager(const IEnvironmentManager* environment);
 
 // Registers "GrassManager", "GrassModifier", "SceneMarker2" and "OutsideSpaceManager".
 void RegisterLawnComponents();

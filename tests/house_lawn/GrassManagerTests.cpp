@@ -326,6 +326,28 @@ TEST_F(LawnTest, TilesAreBakedFromTheMarkedLawnGround) {
     EXPECT_NEAR(lawn->Tiles()[7].Normal.y, 1.0f, 1e-4f);
 }
 
+TEST_F(LawnTest, ASceneSizeNoLawnCanHaveGivesNoTilesInsteadOfAHugeArray) {
+    for (const char* fields :
+         {R"({"Size": [100000, 100000]})", R"({"Size": [1e30, 4]})", R"({"Size": [-3, 4]})"}) {
+        auto* lawn = world.runtime.CreateObject("Lawn")->AddComponent<GrassManager>();
+        lawn->ReadFields(engine::Json::parse(fields));
+        lawn->Init(Follow(player), false);
+        lawn->Load();
+        EXPECT_EQ(lawn->TileCount(), 0u) << fields;
+        EXPECT_FALSE(lawn->TryTrimGrass({0.1f, 0, 0.1f})) << fields;
+        lawn->Teardown();
+    }
+    // Tiles given with a row stride that no lawn has: the raster has no rows to address.
+    auto* lawn = world.runtime.CreateObject("Lawn")->AddComponent<GrassManager>();
+    lawn->ReadFields(engine::Json::parse(
+        R"({"Size": [1, 1e20], "_grassTiles": [{"center": [0.2, 0, 0.2], "valid": true}]})"));
+    lawn->Init(Follow(player), false);
+    lawn->Load();
+    EXPECT_EQ(lawn->TileCount(), 1u);
+    EXPECT_EQ(lawn->RowCount(), 0);
+    EXPECT_FALSE(lawn->TryTrimGrass({0.2f, 0, 0.2f}));
+}
+
 // --- the record ---
 
 class LawnRecordTest : public LawnTest {

@@ -53,6 +53,11 @@ TEST_F(EnvironmentTest, ItFindsAndStartsWhatTheLevelHasAndTheYardReadsTheLawnThr
     EXPECT_EQ(environment->OutsideSpaceManager(), yard);
     EXPECT_EQ(environment->DayNightCycleController(), cycle);
     EXPECT_EQ(yard->Lawn(), lawn);
+    // Code below the world finds the lawn through the level's environment interface.
+    const IEnvironmentManager* level = environment;
+    EXPECT_EQ(LevelGrassManager(level), lawn);
+    EXPECT_EQ(dynamic_cast<const ILevelLawn*>(level)->LevelOutsideSpace(), yard);
+    EXPECT_EQ(LevelGrassManager(nullptr), nullptr);
     EXPECT_EQ(SceneRecords(), 2u);
     EXPECT_EQ(CommonRecords(), 1u);
     EXPECT_FLOAT_EQ(cycle->CurrentTimeOfDay(), 0.35f);

@@ -5,12 +5,11 @@
 #include "core/flow/GameModules.h"
 #include "engine/Handle.h"
 #include "engine/Object.h"
+#include "house/lawn/GrassManager.h"
 
 namespace game {
 
 class DayNightCycleController;
-class GrassManager;
-class OutsideSpaceManager;
 
 // The level's street traffic. Routes and cars are not modelled yet: a level never has a car.
 class CarsSimulationManager {
@@ -22,7 +21,7 @@ public:
 
 // The level's environment: finds and drives its street traffic, lawn, outside space and
 // day/night cycle. Each is optional; a level without one skips it in every step.
-class EnvironmentManager : public engine::Component, public IEnvironmentManager {
+class EnvironmentManager : public engine::Component, public IEnvironmentManager, public ILevelLawn {
 public:
     // Traffic, then the lawn, then the outside space (which takes the lawn), then the day/night
     // cycle, each found in the loaded scene and initialised.
@@ -42,6 +41,9 @@ public:
     game::GrassManager* GrassManager() const;
     game::OutsideSpaceManager* OutsideSpaceManager() const;
     game::DayNightCycleController* DayNightCycleController() const;
+
+    game::GrassManager* LevelGrassManager() const override { return GrassManager(); }
+    game::OutsideSpaceManager* LevelOutsideSpace() const override { return OutsideSpaceManager(); }
 
 private:
     std::unique_ptr<game::CarsSimulationManager> m_cars;
