@@ -249,6 +249,30 @@ TEST_F(VisibleGrassTest, TrimmedGrassShrinksToNormalAndSownGrassGrowsEvenFarAway
     EXPECT_EQ(lawn->InstanceAt(Tile(30, 5, 10)), nullptr);
 }
 
+// A trimmed instance put back in the pool before its shrinking ends must not be reshaped once
+// it shows overgrown grass elsewhere.
+TEST_F(VisibleGrassTest, AnInstancePooledMidTrimKeepsTheShapeOfItsNextTile) {
+    lawn->SetQuality(0);  // 3 m: the instances near one edge are out of reach of the other.
+    Tick(0.0f);
+    engine::SceneObject* shown = lawn->InstanceAt(Tile(0, 5, 10));
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(lawn->TryTrimGrass(At(0, 5)));
+    player->GetTransform().SetPosition({16, 0, 2});
+    Tick(0.25f);  // Every instance near the first edge goes back and is reused at the other.
+    ASSERT_EQ(lawn->InstanceAt(Tile(0, 5, 10)), nullptr);
+    ASSERT_TRUE(shown->ActiveSelf());  // Reused.
+    world.runtime.Step(0.5f);
+    for (int row = 30; row < 40; ++row) {
+        for (int col = 0; col < 10; ++col) {
+            if (engine::SceneObject* instance = lawn->InstanceAt(Tile(row, col, 10))) {
+                EXPECT_EQ(instance->GetTransform().LocalScale(), engine::Vector3(7, 14, 7));
+                EXPECT_EQ(instance->GetComponent<engine::MeshRenderer>()->SharedMaterial(),
+                          lawn->OvergrownGrassMaterial);
+            }
+        }
+    }
+}
+
 TEST_F(VisibleGrassTest, DetailLevelsSetTheDistanceAndOnlyAChangeOfGrassRebuildsIt) {
     struct Level {
         int level;
