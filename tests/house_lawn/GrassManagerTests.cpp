@@ -130,6 +130,9 @@ TEST_F(LawnTest, ObjectsOverTheLawnClearItAndLeaveBareGroundWhenTheyGo) {
         EXPECT_EQ(lawn->States()[index], GrassTileState::CanGrowUp) << index;
     }
     EXPECT_EQ(lawn->GrassWorkCount(), 19);
+    // Bare ground is sown, not trimmed.
+    EXPECT_FALSE(lawn->TryTrimGrass(At(0, 0)));
+    EXPECT_EQ(lawn->States()[Tile(0, 0, 5)], GrassTileState::CanGrowUp);
     // The tile that is off the lawn never grows.
     EXPECT_EQ(lawn->States()[19], GrassTileState::InvalidTile);
 }
@@ -452,6 +455,7 @@ TEST_F(LawnRecordTest, AnUnusableRecordIsKeptAndNeverWrittenOverAndTheLawnStarts
             EXPECT_EQ(lawn->States(), fresh) << c.name;
             EXPECT_FALSE(lawn->RecordUsable()) << c.name;
             EXPECT_TRUE(world.quiet.ContainsError("Lawn record grass_manager")) << c.name;
+            EXPECT_TRUE(world.quiet.Contains(SaveLoadManager::kDamagedSaveText)) << c.name;
             EXPECT_EQ(FileBytes(File("grass_manager").string() + ".unreadable"), damagedBytes)
                 << c.name;
 
