@@ -9,6 +9,7 @@
 #include "engine/Random.h"
 #include "engine/Runtime.h"
 #include "house/grid/TileSurfaceBaker.h"
+#include "house/items/BackyardItem.h"
 #include "house/lawn/GrassManager.h"
 #include "house/mess/GarbageItem.h"
 #include "house/mess/MessEvents.h"
@@ -165,7 +166,7 @@ void OutsideSpaceManager::RestoreGarbage(const GarbageSaveModel& record) {
 void OutsideSpaceManager::RestoreBackyardItem(const BackyardItemSaveModel& record) {
     const std::string& resource = record.Item->PrefabsProperties().Prefab;
     engine::SceneObject* object = AssetManager::InstantiateKeepPose(resource, nullptr);
-    IBackyardItem* item = object != nullptr ? object->GetComponent<IBackyardItem>() : nullptr;
+    auto* item = object != nullptr ? object->GetComponent<BackyardItemPlacedController>() : nullptr;
     if (item == nullptr) {
         engine::Log::Error("Backyard item " + record.Item->Name() + " can't be made from \"" +
                            resource + "\"; skipped");
@@ -282,7 +283,7 @@ void OutsideSpaceManager::FinishAllGrass() {
 void OutsideSpaceManager::BackyardItemsValue(float& comfort, int& value) const {
     (void)comfort;
     for (const auto& placed : m_backyardItemPlaced) {
-        if (const IBackyardItem* item = placed.Get()) {
+        if (const BackyardItemPlacedController* item = placed.Get()) {
             value += item->MainItem().BaseProperties().ShopPrice.Value();
         }
     }
@@ -302,7 +303,7 @@ std::string OutsideSpaceManager::Serialize() {
         }
     }
     for (const auto& handle : m_backyardItemPlaced) {
-        if (IBackyardItem* item = handle.Get()) {
+        if (BackyardItemPlacedController* item = handle.Get()) {
             model.BackyardItems.push_back(item->Record());
         }
     }
@@ -330,8 +331,9 @@ void OutsideSpaceManager::OnGameEvent(const GameEventMessage& message) {
         }
         return;
     }
-    IBackyardItem* const* payload = EventPayloadAs<IBackyardItem*>(message.CustomData);
-    IBackyardItem* item = payload != nullptr ? *payload : nullptr;
+    BackyardItemPlacedController* const* payload =
+        EventPayloadAs<BackyardItemPlacedController*>(message.CustomData);
+    BackyardItemPlacedController* item = payload != nullptr ? *payload : nullptr;
     if (item == nullptr) {
         return;
     }
@@ -372,10 +374,10 @@ std::vector<GarbageItem*> OutsideSpaceManager::Garbage() const {
     return garbage;
 }
 
-std::vector<IBackyardItem*> OutsideSpaceManager::BackyardItems() const {
-    std::vector<IBackyardItem*> items;
+std::vector<BackyardItemPlacedController*> OutsideSpaceManager::BackyardItems() const {
+    std::vector<BackyardItemPlacedController*> items;
     for (const auto& handle : m_backyardItemPlaced) {
-        if (IBackyardItem* item = handle.Get()) {
+        if (BackyardItemPlacedController* item = handle.Get()) {
             items.push_back(item);
         }
     }

@@ -15,7 +15,8 @@
 // The backyard of a level, saved per location under "outside_space_manager": the garbage lying
 // in the yard and the backyard items placed there. A first visit of a house the player owns
 // scatters junk over the free part of the yard ground; later visits restore it. Every change
-// asks the lawn to rescan.
+// asks the lawn to rescan. Placed backyard items announce themselves on BackyardItemUpdateEvents
+// ("ItemPlaced", "ItemMoved", "ItemRemoved", payload the BackyardItemPlacedController).
 //
 // Scene set-up (component "OutsideSpaceManager"): "_yardSurfaceBaker": the name (a path below
 // this object, or the name of an object anywhere in the scene) of the object whose
@@ -24,24 +25,10 @@
 
 namespace game {
 
+class BackyardItemPlacedController;
 class GarbageItem;
 class GrassManager;
-class ItemBase;
 class TileSurfaceBaker;
-
-// A placed backyard item, as the outside space keeps it. The placed item's controller
-// implements it and sends itself, as an IBackyardItem*, with "ItemPlaced", "ItemRemoved" and
-// "ItemMoved" on BackyardItemUpdateEvents. Implementers derive from engine::Trackable.
-class IBackyardItem {
-public:
-    virtual ~IBackyardItem() = default;
-    // The item the object stands for.
-    virtual const ItemBase& MainItem() const = 0;
-    // The record with the current pose.
-    virtual BackyardItemSaveModel Record() = 0;
-    // Item, is-free flag, world position and Euler angles from a record.
-    virtual void Load(const BackyardItemSaveModel& record) = 0;
-};
 
 // What the outside space needs of the world when it starts.
 struct OutsideSpaceContext {
@@ -111,7 +98,7 @@ public:
     void SetWorkBackyardItemsRoot(engine::SceneObject* root);
     GrassManager* Lawn() const;
     std::vector<GarbageItem*> Garbage() const;
-    std::vector<IBackyardItem*> BackyardItems() const;
+    std::vector<BackyardItemPlacedController*> BackyardItems() const;
     bool IsWorkLocation() const { return m_isWorkLocation; }
     bool RecordUsable() const { return m_usable; }
 
@@ -139,7 +126,7 @@ private:
     bool m_isWorkLocation = false;
     float m_garbageCoefficient = 1.0f;
     std::vector<engine::Handle<GarbageItem>> m_allGarbage;
-    std::vector<engine::Handle<IBackyardItem>> m_backyardItemPlaced;
+    std::vector<engine::Handle<BackyardItemPlacedController>> m_backyardItemPlaced;
 };
 
 }  // namespace game

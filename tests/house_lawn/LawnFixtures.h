@@ -18,32 +18,14 @@
 #include "engine/physics/Physics.h"
 #include "house/grid/TileGridNode.h"
 #include "house/grid/TileSurfaceBaker.h"
+#include "house/items/BackyardItem.h"
+#include "house/items/ItemsManagers.h"
 #include "house/lawn/GrassManager.h"
 #include "house/lawn/OutsideSpaceManager.h"
 #include "house/mess/MessSpawning.h"
 #include "house/records/ItemSaveRecords.h"
 
 namespace game::test {
-
-// A placed backyard item as the outside space sees it: its record and its item.
-class FakeBackyardItem : public engine::Component, public IBackyardItem {
-public:
-    const ItemBase& MainItem() const override { return record.Item.Template(); }
-    BackyardItemSaveModel Record() override {
-        record.Position = GetTransform().Position();
-        record.Rotation = GetTransform().EulerAngles();
-        return record;
-    }
-    void Load(const BackyardItemSaveModel& stored) override {
-        record = stored;
-        GetTransform().SetPosition(stored.Position);
-        GetTransform().SetEulerAngles(stored.Rotation);
-        ++loads;
-    }
-
-    BackyardItemSaveModel record;
-    int loads = 0;
-};
 
 inline const char* const kLawnItems = R"({
   "items": {
@@ -96,16 +78,17 @@ public:
                           R"({"name": "YardGarbage", "components": [{"type": "GarbageItem",
                               "fields": {"Bounds": {"center": [0, 0, 0],
                                                     "extents": [0.1, 0.1, 0.1]}}}]})");
-        engine::ComponentRegistry::Register<FakeBackyardItem>("FakeBackyardItem");
+        RegisterItemComponents();
         // The bench keeps grass off the ground under it.
-        resources.AddText("resources/prefabs/GardenBenchPrefab.json",
-                          R"({"name": "GardenBench", "components": [{"type": "FakeBackyardItem"}],
+        resources.AddText(
+            "resources/prefabs/GardenBenchPrefab.json",
+            R"({"name": "GardenBench", "components": [{"type": "BackyardItemPlacedController"}],
                               "children": [{"name": "GrassBlocker", "components": [
                                 {"type": "BoxCollider", "fields": {"size": [0.3, 0.3, 0.3]}},
                                 {"type": "GrassModifier"}]}]})");
         resources.AddText(
             "resources/prefabs/GardenGnomePrefab.json",
-            R"({"name": "GardenGnome", "components": [{"type": "FakeBackyardItem"}]})");
+            R"({"name": "GardenGnome", "components": [{"type": "BackyardItemPlacedController"}]})");
         saves = runtime.CreateObject("SaveLoadManager")->AddComponent<SaveLoadManager>();
         saves->Init();
         saves->GetSceneComponentSaver().SetLocations(&m_locations);

@@ -47,10 +47,10 @@ public:
             GameEventChannel::BackyardItemUpdateEvents,
             GameEventMessage(GameEventChannel::BackyardItemUpdateEvents, name, std::move(payload)));
     }
-    FakeBackyardItem* NewItem(const char* resource, const char* item) {
+    BackyardItemPlacedController* NewItem(const char* resource, const char* item) {
         engine::SceneObject* object = AssetManager::InstantiateKeepPose(resource, nullptr);
-        auto* placed = object->GetComponent<FakeBackyardItem>();
-        placed->record.Item = ItemTemplatesProvider::Instance().GetItem(item);
+        auto* placed = object->GetComponent<BackyardItemPlacedController>();
+        placed->Init(ItemTemplatesProvider::Instance().GetItem(item), false);
         return placed;
     }
 
@@ -165,10 +165,10 @@ TEST_F(OutsideSpaceTest, PickedUpGarbageLeavesTheListOnceAndTheLawnRescans) {
 TEST_F(OutsideSpaceTest, BackyardItemsFollowTheirMessagesAndAddTheirPricesToTheValue) {
     Start(true);
     Load();
-    FakeBackyardItem* bench = NewItem("GardenBenchPrefab", "garden_bench");
-    FakeBackyardItem* gnome = NewItem("GardenGnomePrefab", "garden_gnome");
-    IBackyardItem* benchItem = bench;
-    IBackyardItem* gnomeItem = gnome;
+    BackyardItemPlacedController* bench = NewItem("GardenBenchPrefab", "garden_bench");
+    BackyardItemPlacedController* gnome = NewItem("GardenGnomePrefab", "garden_gnome");
+    BackyardItemPlacedController* benchItem = bench;
+    BackyardItemPlacedController* gnomeItem = gnome;
 
     yard->SetDirty(false);
     Send("ItemPlaced", benchItem);
@@ -193,7 +193,7 @@ TEST_F(OutsideSpaceTest, BackyardItemsFollowTheirMessagesAndAddTheirPricesToTheV
     EXPECT_TRUE(lawn->IsRescanning());
 
     Send("ItemRemoved", gnomeItem);
-    EXPECT_EQ(yard->BackyardItems(), std::vector<IBackyardItem*>{benchItem});
+    EXPECT_EQ(yard->BackyardItems(), std::vector<BackyardItemPlacedController*>{benchItem});
     yard->SetDirty(false);
     Send("ItemPlaced", EventPayload{});
     EXPECT_FALSE(yard->IsDirty());
@@ -212,9 +212,9 @@ TEST(OutsideSpaceWorlds, TheYardIsSavedAndRestoredInStoredOrder) {
         Backyard first;
         first.Start();
         first.Load();
-        FakeBackyardItem* bench = first.NewItem("GardenBenchPrefab", "garden_bench");
+        BackyardItemPlacedController* bench = first.NewItem("GardenBenchPrefab", "garden_bench");
         bench->GetTransform().SetPosition({1, 0, 1});
-        IBackyardItem* benchItem = bench;
+        BackyardItemPlacedController* benchItem = bench;
         Backyard::Send("ItemPlaced", benchItem);
         ASSERT_TRUE(first.world.saves->SaveAllSync());
         stored = engine::Json::parse(*LawnWorld::StoredRecord("outside_space_manager"));
@@ -229,9 +229,8 @@ TEST(OutsideSpaceWorlds, TheYardIsSavedAndRestoredInStoredOrder) {
     next.Load();
     EXPECT_EQ(next.yard->GarbageCount(), 10);
     ASSERT_EQ(next.yard->BackyardItems().size(), 1u);
-    auto* restored = dynamic_cast<FakeBackyardItem*>(next.yard->BackyardItems()[0]);
-    ASSERT_NE(restored, nullptr);
-    EXPECT_EQ(restored->loads, 1);
+    BackyardItemPlacedController* restored = next.yard->BackyardItems()[0];
+    EXPECT_EQ(restored->MainItem().Name(), "garden_bench");
     EXPECT_EQ(restored->GetTransform().Position(), engine::Vector3(1, 0, 1));
     // The same garbage in the same places; rotations come back through Euler angles.
     const engine::Json again = engine::Json::parse(next.yard->Serialize());
