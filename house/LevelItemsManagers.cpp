@@ -6,6 +6,7 @@
 #include "engine/Runtime.h"
 #include "house/decals/DecalProjector.h"
 #include "house/grid/TileSurfaceBaker.h"
+#include "house/lawn/GrassManager.h"
 #include "house/lights/LightSwitches.h"
 #include "house/mess/MessSpawning.h"
 #include "house/openables/DoorOpeners.h"
@@ -79,6 +80,7 @@ void RegisterHouseComponents() {
     RegisterOpenableComponents();
     RegisterLightComponents();
     RegisterPreviewComponents();
+    RegisterLawnComponents();
 }
 
 }  // namespace game

@@ -1,26 +1,9 @@
 #pragma once
 
 #include "core/flow/GameModules.h"
-#include "engine/Object.h"
+#include "world/environment/EnvironmentManager.h"
 
 namespace game {
-
-// The level's environment. No lawn, outside space, day-night cycle or street cars exist yet,
-// so each step finds nothing to drive.
-class EnvironmentManager : public engine::Component, public IEnvironmentManager {
-public:
-    void Initialize() override { m_initialized = true; }
-    void PostLoad() override {}
-    void Tick(float dt) override { (void)dt; }
-    // Its own object stays until the next scene load.
-    void Shutdown() override { m_initialized = false; }
-    void UpdateGrass(int amount) override { (void)amount; }
-
-    bool Initialized() const { return m_initialized; }
-
-private:
-    bool m_initialized = false;
-};
 
 // The pets spawned at the current location; none spawn yet.
 class LocationPlayerPetsManager : public ILevelPets {
@@ -29,7 +12,7 @@ public:
     void DespawnAll() override {}
 };
 
-// Registers the environment under its type name.
+// Registers the environment and the day/night cycle under their type names.
 void RegisterWorldComponents();
 
 }  // namespace game

@@ -1,0 +1,289 @@
+// The backyard: junk scattered over a first visit's yard, garbage picked up, backyard items
+// coming and going, the lawn kept in step, and the record saved and restored.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+
+#include "LawnFixtures.h"
+#include "core/data/ItemTemplates.h"
+#include "core/events/GameEvents.h"
+#include "house/mess/GarbageItem.h"
+#include "house/mess/MessEvents.h"
+
+namespace game::test {
+namespace {
+
+// One world with a yard of 50 square metres under a lawn, and decoration for jobs.
+class Backyard {
+public:
+    Backyard() {
+        engine::SceneObject* yardObject = world.runtime.CreateObject("Yard");
+        LawnWorld::AddYardGrid(*yardObject, 10, 5, 0.5f);  // 50 square metres.
+        yard = yardObject->AddComponent<OutsideSpaceManager>();
+        // The lawn covers the yard.
+        lawn = world.AddLawn(25, 12, {}, {-5, 0, -2.5f});
+        workRoot = world.runtime.CreateObject("WorkOnlyDecor");
+        yard->ReadFields(engine::Json::parse(R"({"_workBackyardItemsRoot": "WorkOnlyDecor"})"));
+    }
+
+    void Start(bool atWork = false, float coefficient = 1.0f) {
+        lawn->Init(Follow(nullptr), atWork);
+        yard->Init(OutsideSpaceContext{lawn, atWork, coefficient});
+    }
+    void Load() {
+        yard->Load();
+        lawn->Load();
+    }
+    void Seconds(float seconds) {
+        for (float t = 0; t < seconds; t += 0.5f) {
+            world.runtime.Step(0.5f);
+        }
+    }
+    static void Send(const char* name, EventPayload payload) {
+        GameEventsManager::Instance().Dispatch(
+            GameEventChannel::BackyardItemUpdateEvents,
+            GameEventMessage(GameEventChannel::BackyardItemUpdateEvents, name, std::move(payload)));
+    }
+    BackyardItemPlacedController* NewItem(const char* resource, const char* item) {
+        engine::SceneObject* object = AssetManager::InstantiateKeepPose(resource, nullptr);
+        auto* placed = object->GetComponent<BackyardItemPlacedController>();
+        placed->Init(ItemTemplatesProvider::Instance().GetItem(item), false);
+        return placed;
+    }
+
+    LawnWorld world;
+    OutsideSpaceManager* yard = nullptr;
+    GrassManager* lawn = nullptr;
+    engine::SceneObject* workRoot = nullptr;
+};
+
+class OutsideSpaceTest : public ::testing::Test, public Backyard {};
+
+TEST_F(OutsideSpaceTest, GarbageKindsNameTheirResourcesAndDrawTheirVariants) {
+    const char* const patterns[OutsideSpaceManager::kGarbageKinds] = {
+        "OutsideGarbageBicyclePrefab",
+        "OutsideGarbageBlockPrefab",
+        "OutsideGarbageBrick(Red|White)Prefab",
+        "OutsideGarbageBucketPrefab",
+        "OutsideGarbageCementPrefab",
+        "OutsideGarbageFencePrefab",
+        "OutsideGarbageMattressPrefab",
+        "OutsideGarbagePalletPrefab",
+        "OutsideGarbagePlank[1-4]Prefab",
+        "OutsideGarbageRoofMetalPrefab",
+        "OutsideGarbageTvPrefab",
+        "OutsideGarbageWoodBoxPrefab",
+        "OutsideGarbageBagePrefab",
+        "OutsideGarbageCardboardBox[12]Prefab"};
+    for (int kind = 0; kind < OutsideSpaceManager::kGarbageKinds; ++kind) {
+        for (int draw = 0; draw < 20; ++draw) {
+            EXPECT_TRUE(std::regex_match(OutsideSpaceManager::GarbageResourceName(kind),
+                                         std::regex(patterns[kind])))
+                << kind;
+        }
+    }
+    EXPECT_EQ(OutsideSpaceManager::GarbageResourceName(14), "");
+}
+
+TEST(OutsideSpaceWorlds, AFirstVisitScattersGarbageByAreaAndCoefficient) {
+    struct Case {
+        float coefficient;
+        int garbage;
+    };
+    for (const Case c : {Case{1.0f, 10}, Case{0.5f, 5}, Case{0.0f, 0}, Case{-1.0f, 0}}) {
+        Backyard fresh;
+        fresh.Start(false, c.coefficient);
+        fresh.Load();
+        EXPECT_EQ(fresh.yard->GarbageCount(), c.garbage) << c.coefficient;
+        for (GarbageItem* garbage : fresh.yard->Garbage()) {
+            const engine::Vector3 position = garbage->GetTransform().Position();
+            const float m = garbage->Bounds.Size().Magnitude();
+            // Centred m / 2 above the ground, on the yard.
+            EXPECT_NEAR(position.y, m * 0.5f, 1e-4f);
+            EXPECT_LE(std::abs(position.x), 5.0f);
+            EXPECT_LE(std::abs(position.z), 2.5f);
+            EXPECT_EQ(garbage->LocationId(), "backyard");
+            EXPECT_EQ(garbage->Record().PrefabName.rfind("OutsideGarbage", 0), 0u);
+        }
+        // The lawn rescan follows 3 s later, and only when garbage was asked for.
+        fresh.yard->SetDirty(false);
+        fresh.lawn->SetDirty(false);
+        fresh.Seconds(2.5f);
+        EXPECT_FALSE(fresh.yard->IsDirty()) << c.coefficient;
+        fresh.Seconds(1.0f);
+        EXPECT_EQ(fresh.yard->IsDirty(), c.garbage > 0) << c.coefficient;
+        EXPECT_FALSE(fresh.lawn->IsRescanning()) << c.coefficient;
+        EXPECT_EQ(fresh.lawn->IsDirty(), c.garbage > 0) << c.coefficient;
+    }
+}
+
+TEST(OutsideSpaceWorlds, NothingIsGeneratedOnAJobAndTheJobDecorShowsOnlyThere) {
+    {
+        Backyard job;
+        job.Start(true);
+        job.Load();
+        EXPECT_EQ(job.yard->GarbageCount(), 0);
+        EXPECT_TRUE(job.workRoot->ActiveSelf());
+    }
+    Backyard home;
+    home.Start(false);
+    EXPECT_FALSE(home.workRoot->ActiveSelf());
+}
+
+TEST_F(OutsideSpaceTest, PickedUpGarbageLeavesTheListOnceAndTheLawnRescans) {
+    Start();
+    Load();
+    ASSERT_EQ(yard->GarbageCount(), 10);
+    Seconds(4.0f);  // The new yard's own rescan.
+    while (lawn->IsRescanning()) {
+        world.runtime.Step(0);
+    }
+    GarbageItem* garbage = yard->Garbage().front();
+    yard->SetDirty(false);
+    garbage->BeginInteract(1.0f, 2, nullptr);
+    garbage->UpdateInteract(5.0f);
+    garbage->CompleteInteract();  // Raises "DestroyGarbage" on the backyard channel.
+    EXPECT_EQ(yard->GarbageCount(), 9);
+    EXPECT_TRUE(yard->IsDirty());
+    EXPECT_TRUE(lawn->IsRescanning());
+
+    // The same object again, and a message without data: nothing.
+    yard->SetDirty(false);
+    Send("DestroyGarbage", garbage);
+    Send("DestroyGarbage", EventPayload{});
+    EXPECT_EQ(yard->GarbageCount(), 9);
+    EXPECT_FALSE(yard->IsDirty());
+
+    yard->RemoveAllGarbage();
+    EXPECT_EQ(yard->GarbageCount(), 0);
+    EXPECT_TRUE(yard->IsDirty());
+}
+
+TEST_F(OutsideSpaceTest, BackyardItemsFollowTheirMessagesAndAddTheirPricesToTheValue) {
+    Start(true);
+    Load();
+    BackyardItemPlacedController* bench = NewItem("GardenBenchPrefab", "garden_bench");
+    BackyardItemPlacedController* gnome = NewItem("GardenGnomePrefab", "garden_gnome");
+    BackyardItemPlacedController* benchItem = bench;
+    BackyardItemPlacedController* gnomeItem = gnome;
+
+    yard->SetDirty(false);
+    Send("ItemPlaced", benchItem);
+    Send("ItemPlaced", benchItem);
+    Send("ItemPlaced", gnomeItem);
+    EXPECT_EQ(yard->BackyardItems().size(), 2u);
+    EXPECT_TRUE(yard->IsDirty());
+    float comfort = 0.5f;
+    int value = 10;
+    yard->BackyardItemsValue(comfort, value);
+    EXPECT_EQ(value, 10 + 120 + 35);
+    EXPECT_EQ(comfort, 0.5f);
+
+    // A move changes no list but marks the yard and rescans the lawn.
+    while (lawn->IsRescanning()) {
+        world.runtime.Step(0);
+    }
+    yard->SetDirty(false);
+    Send("ItemMoved", benchItem);
+    EXPECT_EQ(yard->BackyardItems().size(), 2u);
+    EXPECT_TRUE(yard->IsDirty());
+    EXPECT_TRUE(lawn->IsRescanning());
+
+    Send("ItemRemoved", gnomeItem);
+    EXPECT_EQ(yard->BackyardItems(), std::vector<BackyardItemPlacedController*>{benchItem});
+    yard->SetDirty(false);
+    Send("ItemPlaced", EventPayload{});
+    EXPECT_FALSE(yard->IsDirty());
+
+    // A destroyed item is left out of the value and the record.
+    world.runtime.Destroy(&bench->Object());
+    value = 0;
+    yard->BackyardItemsValue(comfort, value);
+    EXPECT_EQ(value, 0);
+    EXPECT_EQ(yard->Serialize(), "{}");
+}
+
+TEST(OutsideSpaceWorlds, TheYardIsSavedAndRestoredInStoredOrder) {
+    engine::Json stored;
+    {
+        Backyard first;
+        first.Start();
+        first.Load();
+        BackyardItemPlacedController* bench = first.NewItem("GardenBenchPrefab", "garden_bench");
+        bench->GetTransform().SetPosition({1, 0, 1});
+        BackyardItemPlacedController* benchItem = bench;
+        Backyard::Send("ItemPlaced", benchItem);
+        ASSERT_TRUE(first.world.saves->SaveAllSync());
+        stored = engine::Json::parse(*LawnWorld::StoredRecord("outside_space_manager"));
+        ASSERT_EQ(stored["outside_garbage_save_models"].size(), 10u);
+        ASSERT_EQ(stored["backyard_item_save_models"].size(), 1u);
+        EXPECT_EQ(stored["backyard_item_save_models"][0]["item_name"], "garden_bench");
+    }
+    // The record as the first visit stored it, in the next world's own save folder.
+    Backyard next;
+    LawnWorld::StoreRecord("outside_space_manager", stored.dump());
+    next.Start();
+    next.Load();
+    EXPECT_EQ(next.yard->GarbageCount(), 10);
+    ASSERT_EQ(next.yard->BackyardItems().size(), 1u);
+    BackyardItemPlacedController* restored = next.yard->BackyardItems()[0];
+    EXPECT_EQ(restored->MainItem().Name(), "garden_bench");
+    EXPECT_EQ(restored->GetTransform().Position(), engine::Vector3(1, 0, 1));
+    // The same garbage in the same places; rotations come back through Euler angles.
+    const engine::Json again = engine::Json::parse(next.yard->Serialize());
+    ASSERT_EQ(again["outside_garbage_save_models"].size(), 10u);
+    for (std::size_t i = 0; i < 10; ++i) {
+        const engine::Json& a = again["outside_garbage_save_models"][i];
+        const engine::Json& b = stored["outside_garbage_save_models"][i];
+        EXPECT_EQ(a["prefab_name"], b["prefab_name"]) << i;
+        EXPECT_EQ(a["position"], b["position"]) << i;
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(a["rotation"][axis].get<float>(), b["rotation"][axis].get<float>(), 1e-3f);
+        }
+    }
+    EXPECT_EQ(again["backyard_item_save_models"], stored["backyard_item_save_models"]);
+}
+
+TEST(OutsideSpaceWorlds, AnEmptyYardWritesAnEmptyObjectAndLoadingItGeneratesNothing) {
+    {
+        Backyard job;
+        job.Start(true);
+        job.Load();
+        EXPECT_EQ(job.yard->Serialize(), "{}");
+    }
+    Backyard home;
+    LawnWorld::StoreRecord("outside_space_manager", "{}");
+    home.Start(false);
+    home.Load();
+    EXPECT_EQ(home.yard->GarbageCount(), 0);
+    EXPECT_TRUE(home.yard->RecordUsable());
+}
+
+TEST(OutsideSpaceWorlds, ADamagedYardRecordIsKeptAndNeitherRegeneratedNorWritten) {
+    for (const std::string& damaged :
+         {std::string(R"({"outside_garbage_save_models": [)"),
+          std::string(R"({"outside_garbage_save_models": [{"prefab_name": 7}]})")}) {
+        Backyard test;
+        LawnWorld::StoreRecord("outside_space_manager", damaged);
+        LawnWorld::StoreRecord("grass_manager", "{}");
+        const std::filesystem::path file =
+            LawnWorld::Store().GetFilePath(LawnWorld::Key("outside_space_manager"));
+        test.Start();
+        test.Load();
+        EXPECT_FALSE(test.yard->RecordUsable()) << damaged;
+        EXPECT_EQ(test.yard->GarbageCount(), 0) << damaged;
+        EXPECT_TRUE(std::filesystem::exists(file.string() + ".unreadable")) << damaged;
+        test.yard->SetDirty(true);
+        EXPECT_FALSE(test.yard->IsDirty()) << damaged;
+        ASSERT_TRUE(test.world.saves->SaveAllSync());
+        EXPECT_EQ(LawnWorld::StoredRecord("outside_space_manager"), damaged);
+        // The lawn's own record is written as usual.
+        EXPECT_NE(LawnWorld::StoredRecord("grass_manager"), "{}");
+    }
+}
+
+}  // namespace
+}  // namespace game::test
