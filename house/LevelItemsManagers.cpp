@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
+#include "house/buckets/BucketPlacedControllers.h"
 #include "house/decals/DecalProjector.h"
 #include "house/grid/TileSurfaceBaker.h"
 #include "house/lights/LightSwitches.h"
@@ -79,6 +80,7 @@ void RegisterHouseComponents() {
     RegisterOpenableComponents();
     RegisterLightComponents();
     RegisterPreviewComponents();
+    RegisterBucketComponents();
 }
 
 }  // namespace game

@@ -129,8 +129,8 @@ void PlacementPreview::ReadFields(const engine::Json& fields) {
         for (const engine::Json& link : *links) {
             if (link.is_object()) {
                 m_materialPaths.emplace_back(
-                    engine::fields::ValueOr<std::string>(link, "renderer", ""),
-                    engine::fields::ValueOr<int>(link, "index", 0));
+                    engine::fields::ValueOr<std::string>(link, "Renderer", ""),
+                    engine::fields::ValueOr<int>(link, "Index", 0));
             }
         }
     }

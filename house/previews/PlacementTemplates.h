@@ -58,7 +58,7 @@ public:
     void OnInit() override;
     void OnUpdate(float dt) override;
     // "Bounds" ({"center", "extents"}), "CenterShift", and "MaterialsToColor" as a list of
-    // {"renderer": path below the preview ("" for itself), "index"}, resolved at OnInit.
+    // {"Renderer": path below the preview ("" for itself), "Index"}, resolved at OnInit.
     void ReadFields(const engine::Json& fields) override;
 
     // Starts moving an already placed item (held weakly: a move whose item is gone does nothing).

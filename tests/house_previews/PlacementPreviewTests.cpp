@@ -877,7 +877,7 @@ TEST(PreviewTemplateResource, FieldsGiveTheFootprintFlagsAndTintedSlots) {
       "components": [{"type": "SurfacePlacingItemPlacementTemplate", "fields": {
         "Bounds": {"center": [0, 0.2, 0], "extents": [0.1, 0.2, 0.1]},
         "CenterShift": [0, 0.01, 0], "PlaceOnFloor": false,
-        "MaterialsToColor": [{"renderer": "Body", "index": 0}]}}],
+        "MaterialsToColor": [{"Renderer": "Body", "Index": 0}]}}],
       "children": [{"name": "Body", "components": [{"type": "MeshRenderer"}]}]})");
     engine::SceneObject* object =
         world.runtime.GetResources().Instantiate(world.runtime, "prefabs/vase_template", nullptr);
