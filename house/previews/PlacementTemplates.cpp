@@ -15,6 +15,7 @@
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
 #include "engine/Services.h"
+#include "house/items/InteriorPlacer.h"
 #include "house/mess/InteractiveObjectLink.h"
 #include "house/surfaces/PieceControllers.h"
 
@@ -593,10 +594,9 @@ void InteriorPlacerItemPlacementTemplate::OnUpdate(float dt) {
     }
     engine::Transform& transform = CachedTransform();
     engine::SceneObject* object = HitObject(hit);
-    IInteriorPlacerSlot* slot =
-        object != nullptr ? object->GetComponent<IInteriorPlacerSlot>() : nullptr;
+    InteriorPlacer* slot = object != nullptr ? object->GetComponent<InteriorPlacer>() : nullptr;
     if (slot != nullptr && slot->Accepts(Item())) {
-        m_targetPlacer = engine::Handle<IInteriorPlacerSlot>(slot);
+        m_targetPlacer = engine::Handle<InteriorPlacer>(slot);
         const engine::Transform& slotTransform = object->GetTransform();
         transform.SetPositionAndRotation(slotTransform.Position(), slotTransform.Rotation());
         SetInteractionHint(true, PriceText(m_suppliedByJob ? 0 : PlacementPrice(Item())));
@@ -611,9 +611,9 @@ void InteriorPlacerItemPlacementTemplate::OnUpdate(float dt) {
 }
 
 void InteriorPlacerItemPlacementTemplate::Confirm() {
-    IInteriorPlacerSlot* slot = m_targetPlacer.Get();
+    InteriorPlacer* slot = m_targetPlacer.Get();
     // Asked again: a second use before the next ray finds the slot just filled.
-    if (slot == nullptr || !slot->Accepts(Item())) {
+    if (slot == nullptr || !slot->Accepts(Item()) || !slot->IsEmpty()) {
         return;
     }
     const ItemBase& item = Item();
