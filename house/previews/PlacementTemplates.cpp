@@ -1,6 +1,7 @@
 #include "house/previews/PlacementTemplates.h"
 
 #include <cmath>
+#include <optional>
 
 #include "core/data/AssetManager.h"
 #include "core/data/ItemTemplates.h"
@@ -15,6 +16,7 @@
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
 #include "engine/Services.h"
+#include "house/items/BackyardItem.h"
 #include "house/items/InteriorPlacer.h"
 #include "house/mess/InteractiveObjectLink.h"
 #include "house/surfaces/PieceControllers.h"
@@ -544,12 +546,22 @@ bool BackyardItemPlacementTemplate::TestTarget(engine::SceneObject& object) {
     if (backyard.Initialized && !backyard.CanPlaceOnGroundSurfaces) {
         return false;
     }
-    const IPlacedItemSupport* support = object.GetComponent<IPlacedItemSupport>();
-    if (support == nullptr || support->PlacedKind() != PlacedItemKind::Backyard) {
-        support = Linked(object).GetComponent<IPlacedItemSupport>();
+    // A ground item (a deck): the house's backyard item, or one that answers for itself.
+    const auto groundOf = [](engine::SceneObject& candidate) -> std::optional<bool> {
+        if (const auto* item = candidate.GetComponent<BackyardItemPlacedController>()) {
+            return item->GroundSurface();
+        }
+        if (const auto* support = candidate.GetComponent<IPlacedItemSupport>();
+            support != nullptr && support->PlacedKind() == PlacedItemKind::Backyard) {
+            return support->IsGroundSurface();
+        }
+        return std::nullopt;
+    };
+    std::optional<bool> ground = groundOf(object);
+    if (!ground) {
+        ground = groundOf(Linked(object));
     }
-    m_lastTargetResult = support != nullptr && support->PlacedKind() == PlacedItemKind::Backyard &&
-                         support->IsGroundSurface();
+    m_lastTargetResult = ground.value_or(false);
     return m_lastTargetResult;
 }
 

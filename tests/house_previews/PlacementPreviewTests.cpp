@@ -6,6 +6,7 @@
 
 #include "core/flow/ObjectPoolController.h"
 #include "core/flow/SceneMarkers.h"
+#include "house/items/BackyardItem.h"
 #include "house/mess/InteractiveObjectLink.h"
 #include "house_previews/PreviewFixtures.h"
 
@@ -624,6 +625,23 @@ TEST_F(BackyardPreviewTest, GroundItemsTakeOnlyItemsAllowedOnThemWhateverWasLook
     EXPECT_TRUE(preview->CanPlace()) << "the same deck, asked again for the new item";
     ASSERT_TRUE(preview->Confirm());
     EXPECT_EQ(PreviewWorld::Money(), 992);
+}
+
+TEST_F(BackyardPreviewTest, TheHousesGroundItemsCarryOtherItems) {
+    const struct {
+        const char* item;
+        bool ground;
+    } decks[] = {{"deck", true}, {"bench", false}};
+    for (const auto& deck : decks) {
+        PreviewWorld local;
+        engine::SceneObject* object = local.Box("Deck", {0, 0.05f, 0}, {4, 0.1f, 4});
+        object->AddComponent<BackyardItemPlacedController>()->Init(PreviewWorld::Item(deck.item),
+                                                                   false);
+        auto* preview =
+            local.Take<BackyardItemPlacementTemplate>("gnome", {{0, 0.5f, 0}, {0.5f, 0.5f, 0.5f}});
+        preview->Tick(0.1f);
+        EXPECT_EQ(preview->CanPlace(), deck.ground) << deck.item;
+    }
 }
 
 // ---- doors and windows ----

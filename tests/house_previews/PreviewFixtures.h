@@ -66,6 +66,9 @@ inline const char* const kPreviewItems = R"({
     "bench": {"names": ["bench"], "shop_price": 280,
       "prefabs_properties": {"prefab": "bench_prefab"},
       "backyard_properties": {"can_place_on_ground_surfaces": false}},
+    "deck": {"names": ["deck"], "shop_price": 500,
+      "prefabs_properties": {"prefab": "bench_prefab"},
+      "backyard_properties": {"is_ground_surface": true}},
     "gnome": {"names": ["gnome"], "shop_price": 10,
       "prefabs_properties": {"prefab": "bench_prefab"},
       "backyard_properties": {"can_place_on_ground_surfaces": true}}
