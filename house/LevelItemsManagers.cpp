@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
+#include "house/buckets/BucketPlacedControllers.h"
 #include "house/decals/DecalProjector.h"
 #include "house/grid/TileSurfaceBaker.h"
 #include "house/lawn/GrassManager.h"
@@ -81,6 +82,7 @@ void RegisterHouseComponents() {
     RegisterLightComponents();
     RegisterPreviewComponents();
     RegisterLawnComponents();
+    RegisterBucketComponents();
 }
 
 }  // namespace game

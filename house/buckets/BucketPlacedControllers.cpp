@@ -1,5 +1,6 @@
 #include "house/buckets/BucketPlacedControllers.h"
 
+#include "engine/Resources.h"
 #include "engine/Tween.h"
 
 namespace game {
@@ -13,6 +14,11 @@ void ShowPaintLevel(engine::MeshRenderer* renderer, int takes, int maxTakes) {
         return;
     }
     engine::Tweens::LocalMoveY(renderer->GetTransform(), PaintLevelHeight(takes, maxTakes), 0.2f);
+}
+
+void RegisterBucketComponents() {
+    engine::ComponentRegistry::Register<PaintBucketPlacedController>("PaintBucketPlacedController");
+    engine::ComponentRegistry::Register<PuttyBucketPlacedController>("PuttyBucketPlacedController");
 }
 
 }  // namespace game

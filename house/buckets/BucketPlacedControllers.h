@@ -12,6 +12,8 @@
 #include "engine/Object.h"
 #include "engine/Rendering.h"
 #include "house/interaction/InteractionContract.h"
+#include "house/items/ItemRoom.h"
+#include "house/items/PlacedItems.h"
 #include "house/records/ItemSaveRecords.h"
 
 // Paint and putty buckets: surface-placing items that are also the paint roller's and the putty
@@ -19,17 +21,14 @@
 // holds MaxRetries takes of one colour, shown by the level of the paint inside it and saved with
 // the item, and a putty bucket never runs out.
 //
-// The buckets are written over their base, the surface-placing placed item: Base must offer that
-// item's virtual interaction (InteractiveType answering NotInteractable in move mode, GetHint,
-// BeginInteract starting the one-second hold, UpdateInteract, CompleteInteract entering move
-// mode, CancelInteract), Init(item, isFree, room), Load(record, room), a Record() giving its
-// SurfacePlacingItemSaveModel&, MainItem(), and be a component. The Updated message names the
-// bucket through SurfacePlacingTarget(base), found next to Base.
+// The behaviour is written over its base, SurfacePlacingItemPlacedController in the game: Base
+// offers that item's virtual interaction (InteractiveType answering NotInteractable in move mode,
+// GetHint, BeginInteract starting the one-second hold, UpdateInteract, CompleteInteract entering
+// move mode, CancelInteract), Init(item, isFree, room), Load(record, room), a Record() giving its
+// SurfacePlacingItemSaveModel&, MainItem() and ReadFields. The Updated message names the bucket
+// through SurfacePlacingTarget(base), found next to Base.
 
 namespace game {
-
-class RoomController;
-class SurfacePlacingItemPlacedController;
 
 inline SurfacePlacingItemPlacedController* SurfacePlacingTarget(
     SurfacePlacingItemPlacedController& item) {
@@ -113,13 +112,13 @@ public:
     }
     void CancelInteract() override {}
 
-    void Init(const ItemBase& item, bool isFree, RoomController* room) override {
+    void Init(const ItemBase& item, bool isFree, IItemRoom* room) override {
         Base::Init(item, isFree, room);
         FindRenderer();
         TakeColour(item);
         m_currentRetries = MaxRetries;  // The level stays where the resource object has it.
     }
-    void Load(const SurfacePlacingItemSaveModel& record, RoomController* room) override {
+    void Load(const SurfacePlacingItemSaveModel& record, IItemRoom* room) override {
         Base::Load(record, room);
         m_currentRetries = record.PaintTakesLeft;  // 0 (empty) when the field is missing.
         FindRenderer();
@@ -216,5 +215,13 @@ private:
     float m_speed = 1.0f;
     InteractionToolFlags m_currentTool = 0;
 };
+
+class PaintBucketPlacedController
+    : public PaintBucketPlacedControllerT<SurfacePlacingItemPlacedController> {};
+class PuttyBucketPlacedController
+    : public PuttyBucketPlacedControllerT<SurfacePlacingItemPlacedController> {};
+
+// Registers "PaintBucketPlacedController" and "PuttyBucketPlacedController".
+void RegisterBucketComponents();
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "house/previews/PlacementTemplates.h"
 
 #include <cmath>
+#include <optional>
 
 #include "core/data/AssetManager.h"
 #include "core/data/ItemTemplates.h"
@@ -15,6 +16,8 @@
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
 #include "engine/Services.h"
+#include "house/items/BackyardItem.h"
+#include "house/items/InteriorPlacer.h"
 #include "house/mess/InteractiveObjectLink.h"
 #include "house/surfaces/PieceControllers.h"
 
@@ -129,8 +132,8 @@ void PlacementPreview::ReadFields(const engine::Json& fields) {
         for (const engine::Json& link : *links) {
             if (link.is_object()) {
                 m_materialPaths.emplace_back(
-                    engine::fields::ValueOr<std::string>(link, "renderer", ""),
-                    engine::fields::ValueOr<int>(link, "index", 0));
+                    engine::fields::ValueOr<std::string>(link, "Renderer", ""),
+                    engine::fields::ValueOr<int>(link, "Index", 0));
             }
         }
     }
@@ -543,12 +546,22 @@ bool BackyardItemPlacementTemplate::TestTarget(engine::SceneObject& object) {
     if (backyard.Initialized && !backyard.CanPlaceOnGroundSurfaces) {
         return false;
     }
-    const IPlacedItemSupport* support = object.GetComponent<IPlacedItemSupport>();
-    if (support == nullptr || support->PlacedKind() != PlacedItemKind::Backyard) {
-        support = Linked(object).GetComponent<IPlacedItemSupport>();
+    // A ground item (a deck): the house's backyard item, or one that answers for itself.
+    const auto groundOf = [](engine::SceneObject& candidate) -> std::optional<bool> {
+        if (const auto* item = candidate.GetComponent<BackyardItemPlacedController>()) {
+            return item->GroundSurface();
+        }
+        if (const auto* support = candidate.GetComponent<IPlacedItemSupport>();
+            support != nullptr && support->PlacedKind() == PlacedItemKind::Backyard) {
+            return support->IsGroundSurface();
+        }
+        return std::nullopt;
+    };
+    std::optional<bool> ground = groundOf(object);
+    if (!ground) {
+        ground = groundOf(Linked(object));
     }
-    m_lastTargetResult = support != nullptr && support->PlacedKind() == PlacedItemKind::Backyard &&
-                         support->IsGroundSurface();
+    m_lastTargetResult = ground.value_or(false);
     return m_lastTargetResult;
 }
 
@@ -593,10 +606,9 @@ void InteriorPlacerItemPlacementTemplate::OnUpdate(float dt) {
     }
     engine::Transform& transform = CachedTransform();
     engine::SceneObject* object = HitObject(hit);
-    IInteriorPlacerSlot* slot =
-        object != nullptr ? object->GetComponent<IInteriorPlacerSlot>() : nullptr;
+    InteriorPlacer* slot = object != nullptr ? object->GetComponent<InteriorPlacer>() : nullptr;
     if (slot != nullptr && slot->Accepts(Item())) {
-        m_targetPlacer = engine::Handle<IInteriorPlacerSlot>(slot);
+        m_targetPlacer = engine::Handle<InteriorPlacer>(slot);
         const engine::Transform& slotTransform = object->GetTransform();
         transform.SetPositionAndRotation(slotTransform.Position(), slotTransform.Rotation());
         SetInteractionHint(true, PriceText(m_suppliedByJob ? 0 : PlacementPrice(Item())));
@@ -611,9 +623,9 @@ void InteriorPlacerItemPlacementTemplate::OnUpdate(float dt) {
 }
 
 void InteriorPlacerItemPlacementTemplate::Confirm() {
-    IInteriorPlacerSlot* slot = m_targetPlacer.Get();
+    InteriorPlacer* slot = m_targetPlacer.Get();
     // Asked again: a second use before the next ray finds the slot just filled.
-    if (slot == nullptr || !slot->Accepts(Item())) {
+    if (slot == nullptr || !slot->Accepts(Item()) || !slot->IsEmpty()) {
         return;
     }
     const ItemBase& item = Item();

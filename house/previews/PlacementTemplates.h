@@ -25,6 +25,7 @@
 namespace game {
 
 class FloorController;
+class InteriorPlacer;
 class CeilingController;
 class WallController;
 
@@ -58,7 +59,7 @@ public:
     void OnInit() override;
     void OnUpdate(float dt) override;
     // "Bounds" ({"center", "extents"}), "CenterShift", and "MaterialsToColor" as a list of
-    // {"renderer": path below the preview ("" for itself), "index"}, resolved at OnInit.
+    // {"Renderer": path below the preview ("" for itself), "Index"}, resolved at OnInit.
     void ReadFields(const engine::Json& fields) override;
 
     // Starts moving an already placed item (held weakly: a move whose item is gone does nothing).
@@ -235,13 +236,13 @@ public:
     // Places the door or window into the aimed slot; nothing without one.
     void Confirm();
 
-    IInteriorPlacerSlot* TargetPlacer() const { return m_targetPlacer.Get(); }
+    InteriorPlacer* TargetPlacer() const { return m_targetPlacer.Get(); }
     bool SuppliedByJob() const { return m_suppliedByJob; }
 
 private:
     void RefreshJobSupply();
 
-    engine::Handle<IInteriorPlacerSlot> m_targetPlacer;
+    engine::Handle<InteriorPlacer> m_targetPlacer;
     float m_rayTimer = 0.0f;
     bool m_atWork = false;
     bool m_suppliedByJob = false;

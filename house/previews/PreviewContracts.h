@@ -10,7 +10,7 @@ class Transform;
 }
 
 // What the placement previews need of the folders around them, each as a small interface that
-// the owning folder implements: the placed items and door slots (house), the player's ray and the
+// the owning folder implements: the placed items (house), the player's ray and the
 // player's work (later folders, registered as services of the runtime).
 
 namespace game {
@@ -46,16 +46,6 @@ public:
     virtual void AnnouncePlaced() = 0;
     // The UniqueId of the item's room; empty when it stands in none.
     virtual std::string ParentRoomId() const = 0;
-};
-
-// A door or window slot.
-class IInteriorPlacerSlot {
-public:
-    virtual ~IInteriorPlacerSlot() = default;
-    // The item is of the slot's kind and the slot is empty.
-    virtual bool Accepts(const ItemBase& item) const = 0;
-    // Creates the door or window in the slot; false when nothing was placed.
-    virtual bool PlaceItem(const ItemBase& item, bool forWork, bool announce) = 0;
 };
 
 // The player's ray from the centre of the screen (the player's world-interaction controller

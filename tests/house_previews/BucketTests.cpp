@@ -11,40 +11,8 @@ namespace {
 
 namespace IT = InteractionTool;
 
-// The surface-placing item's own interaction, as the buckets build on it: hold the hands for a
-// second to enter move mode.
-class SurfaceItemBase : public engine::Component {
-public:
-    virtual InteractionToolFlags InteractiveType() const {
-        return moveMode ? IT::NotInteractable : IT::Hands;
-    }
-    virtual void Init(const ItemBase& item, bool, RoomController*) { saved.Item = item; }
-    virtual void Load(const SurfacePlacingItemSaveModel& stored, RoomController*) {
-        saved = stored;
-    }
-    virtual SurfacePlacingItemSaveModel& Record() { return saved; }
-    virtual std::string GetHint(InteractionToolFlags) const { return "ui-hint_move_item"; }
-    virtual void BeginInteract(float, InteractionToolFlags, const ItemBase*) { holdTimer = 1.0f; }
-    virtual void CompleteInteract() { moveMode = true; }
-    virtual void CancelInteract() {}
-    virtual float UpdateInteract(float dt) {
-        holdTimer -= dt;
-        return 1.0f - holdTimer;
-    }
-    const ItemBase& MainItem() const { return saved.Item.Template(); }
-
-    SurfacePlacingItemSaveModel saved;
-    float holdTimer = 0.0f;
-    bool moveMode = false;
-};
-
-// The test base is no SurfacePlacingItemPlacedController: its messages name no item.
-SurfacePlacingItemPlacedController* SurfacePlacingTarget(SurfaceItemBase&) {
-    return nullptr;
-}
-
-using PaintBucket = PaintBucketPlacedControllerT<SurfaceItemBase>;
-using PuttyBucket = PuttyBucketPlacedControllerT<SurfaceItemBase>;
+using PaintBucket = PaintBucketPlacedController;
+using PuttyBucket = PuttyBucketPlacedController;
 
 class UpdatedMessages : public engine::Trackable, public IGameEventListener {
 public:
@@ -57,9 +25,13 @@ public:
     }
     void OnGameEvent(const GameEventMessage& message) override {
         const auto* typed = dynamic_cast<const SurfacePlacingUpdateMessage*>(&message);
-        count += typed != nullptr && typed->UpdateType == SurfacePlacingUpdateType::Updated;
+        if (typed != nullptr && typed->UpdateType == SurfacePlacingUpdateType::Updated) {
+            ++count;
+            last = typed->SurfacePlacingItemPlacedController;
+        }
     }
     int count = 0;
+    SurfacePlacingItemPlacedController* last = nullptr;
 };
 
 class PaintBucketTest : public ::testing::Test {
@@ -122,6 +94,7 @@ TEST_F(PaintBucketTest, ANewBucketGivesThreeTakesWithAFallingLevelThenRefuses) {
     TakePaint(bucket);  // The roller refuses an empty bucket; a take that still lands stays at 0.
     EXPECT_EQ(bucket->CurrentRetries(), 0);
     EXPECT_EQ(updated.count, 4);
+    EXPECT_EQ(updated.last, bucket) << "the manager hears which item changed";
 }
 
 TEST_F(PaintBucketTest, TakesLeftSurviveSavingAndLoading) {

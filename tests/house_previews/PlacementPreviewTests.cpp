@@ -6,6 +6,7 @@
 
 #include "core/flow/ObjectPoolController.h"
 #include "core/flow/SceneMarkers.h"
+#include "house/items/BackyardItem.h"
 #include "house/mess/InteractiveObjectLink.h"
 #include "house_previews/PreviewFixtures.h"
 
@@ -626,22 +627,49 @@ TEST_F(BackyardPreviewTest, GroundItemsTakeOnlyItemsAllowedOnThemWhateverWasLook
     EXPECT_EQ(PreviewWorld::Money(), 992);
 }
 
+TEST_F(BackyardPreviewTest, TheHousesGroundItemsCarryOtherItems) {
+    const struct {
+        const char* item;
+        bool ground;
+    } decks[] = {{"deck", true}, {"bench", false}};
+    for (const auto& deck : decks) {
+        PreviewWorld local;
+        engine::SceneObject* object = local.Box("Deck", {0, 0.05f, 0}, {4, 0.1f, 4});
+        object->AddComponent<BackyardItemPlacedController>()->Init(PreviewWorld::Item(deck.item),
+                                                                   false);
+        auto* preview =
+            local.Take<BackyardItemPlacementTemplate>("gnome", {{0, 0.5f, 0}, {0.5f, 0.5f, 0.5f}});
+        preview->Tick(0.1f);
+        EXPECT_EQ(preview->CanPlace(), deck.ground) << deck.item;
+    }
+}
+
 // ---- doors and windows ----
 
 class DoorPreviewTest : public ::testing::Test {
 protected:
     DoorPreviewTest() {
         engine::SceneObject* object = world.Box("DoorSlot", {0, 1, 4}, {1, 2, 0.2f});
-        object->GetComponent<engine::BoxCollider>()->SetIsTrigger(true);
         object->GetTransform().SetEulerAngles({0, 180, 0});
-        slot = object->AddComponent<StandInSlot>();
+        slot = object->AddComponent<InteriorPlacer>();
+        slot->PlacerType = "single_door";
+        slot->Reset();
         world.Floor("Wood", Room(1));
         world.ray.ray = engine::Ray({0, 1, 0}, {0, 0, 1});
         preview = world.Take<InteriorPlacerItemPlacementTemplate>("door");
+        HoldPlacer("single_door");
     }
+    // The held door or window switches on the slots of its kind.
+    static void HoldPlacer(const std::string& type) {
+        GameEventsManager::Instance().Dispatch(
+            GameEventChannel::InteriorPlacerUpdateEvents,
+            GameEventMessage(GameEventChannel::InteriorPlacerUpdateEvents, "selected_placer_mode",
+                             type));
+    }
+    LogCapture quiet{engine::LogSeverity::Error};
     PreviewWorld world;
     Journal journal;
-    StandInSlot* slot = nullptr;
+    InteriorPlacer* slot = nullptr;
     InteriorPlacerItemPlacementTemplate* preview = nullptr;
 };
 
@@ -652,30 +680,31 @@ TEST_F(DoorPreviewTest, AFreeSlotOfItsKindIsPaidOnceTheDoorStands) {
     EXPECT_NEAR(preview->GetTransform().EulerAngles().y, 180.0f, 1e-2f);
     EXPECT_EQ(journal.LastHint(), "ShowInteractionHint 176$");
     preview->Confirm();
-    EXPECT_EQ(slot->Placed, std::vector<std::string>{"door"});
+    EXPECT_EQ(slot->PlacedItem().Name(), "door");
+    EXPECT_FALSE(slot->PlacedController()->ForWork());
     EXPECT_EQ(PreviewWorld::Money(), 824);
     EXPECT_EQ(world.analytics->events, std::vector<std::string>{"PlaceItem item_name=door"});
+    InteriorPlacerItemPlacedController* door = slot->PlacedController();
     preview->Confirm();  // Before the next ray: the slot is full now.
-    EXPECT_EQ(slot->Placed.size(), 1u);
+    EXPECT_EQ(slot->PlacedController(), door);
     EXPECT_EQ(PreviewWorld::Money(), 824);
+    EXPECT_EQ(world.analytics->events.size(), 1u);
 }
 
 TEST_F(DoorPreviewTest, NothingIsChargedWhenNothingIsPlaced) {
     struct {
         const char* name;
         int money;
-        bool canCreate;
         const char* item;
-    } cases[] = {{"short of money", 100, true, "door"},
-                 {"the slot can't create it", 1000, false, "door"},
-                 {"a window at a door slot", 1000, true, "window"}};
+    } cases[] = {{"short of money", 100, "door"},
+                 {"its resource object can't be made", 1000, "broken_door"},
+                 {"a window at a door slot", 1000, "window"}};
     for (const auto& c : cases) {
         MoneyWallet::Instance().SetEarned(c.money, 0);
-        slot->CanCreate = c.canCreate;
         preview->SetItem(&PreviewWorld::Item(c.item));
         preview->Tick(0.1f);
         preview->Confirm();
-        EXPECT_TRUE(slot->Placed.empty()) << c.name;
+        EXPECT_TRUE(slot->IsEmpty()) << c.name;
         EXPECT_EQ(PreviewWorld::Money(), c.money) << c.name;
     }
     EXPECT_TRUE(world.analytics->events.empty());
@@ -702,7 +731,8 @@ TEST_F(DoorPreviewTest, ASuppliedDoorIsFreeAndForWork) {
     preview->Tick(0.1f);
     EXPECT_EQ(journal.LastHint(), "ShowInteractionHint 0$");
     preview->Confirm();
-    EXPECT_EQ(slot->Placed, std::vector<std::string>{"door:work"});
+    EXPECT_EQ(slot->PlacedItem().Name(), "door");
+    EXPECT_TRUE(slot->PlacedController()->ForWork());
     EXPECT_EQ(PreviewWorld::Money(), 1000);
     EXPECT_TRUE(world.analytics->events.empty());
 }
@@ -877,7 +907,7 @@ TEST(PreviewTemplateResource, FieldsGiveTheFootprintFlagsAndTintedSlots) {
       "components": [{"type": "SurfacePlacingItemPlacementTemplate", "fields": {
         "Bounds": {"center": [0, 0.2, 0], "extents": [0.1, 0.2, 0.1]},
         "CenterShift": [0, 0.01, 0], "PlaceOnFloor": false,
-        "MaterialsToColor": [{"renderer": "Body", "index": 0}]}}],
+        "MaterialsToColor": [{"Renderer": "Body", "Index": 0}]}}],
       "children": [{"name": "Body", "components": [{"type": "MeshRenderer"}]}]})");
     engine::SceneObject* object =
         world.runtime.GetResources().Instantiate(world.runtime, "prefabs/vase_template", nullptr);

@@ -22,6 +22,7 @@
 #include "engine/Runtime.h"
 #include "engine/Services.h"
 #include "engine/physics/Physics.h"
+#include "house/items/InteriorPlacer.h"
 #include "house/previews/PlacementTemplates.h"
 #include "house/previews/PreviewContracts.h"
 #include "house/surfaces/PieceControllers.h"
@@ -65,14 +66,22 @@ inline const char* const kPreviewItems = R"({
     "bench": {"names": ["bench"], "shop_price": 280,
       "prefabs_properties": {"prefab": "bench_prefab"},
       "backyard_properties": {"can_place_on_ground_surfaces": false}},
+    "deck": {"names": ["deck"], "shop_price": 500,
+      "prefabs_properties": {"prefab": "bench_prefab"},
+      "backyard_properties": {"is_ground_surface": true}},
     "gnome": {"names": ["gnome"], "shop_price": 10,
       "prefabs_properties": {"prefab": "bench_prefab"},
       "backyard_properties": {"can_place_on_ground_surfaces": true}}
   },
   "doors_and_windows": {
     "door": {"names": ["door"], "shop_price": 220,
+      "prefabs_properties": {"prefab": "door_prefab"},
+      "placer_properties": {"placer_type": "single_door"}},
+    "broken_door": {"names": ["broken_door"], "shop_price": 220,
+      "prefabs_properties": {"prefab": "missing_prefab"},
       "placer_properties": {"placer_type": "single_door"}},
     "window": {"names": ["window"], "shop_price": 150,
+      "prefabs_properties": {"prefab": "door_prefab"},
       "placer_properties": {"placer_type": "window"}}
   }
 })";
@@ -85,6 +94,7 @@ inline const char* const kPreviewPaths = R"({
     "vase_prefab": "prefabs/vase_prefab",
     "bench_prefab": "prefabs/bench_prefab",
     "plain_prefab": "prefabs/plain_prefab",
+    "door_prefab": "prefabs/door_prefab",
     "missing_prefab": "prefabs/missing_prefab"
   }
 })";
@@ -143,26 +153,6 @@ public:
             GameEventMessage(GameEventChannel::FurnitureUpdateEvents, "Placed"));
     }
     std::string ParentRoomId() const override { return RoomId(ParentRoom); }
-};
-
-// A door or window slot of one placer type.
-class StandInSlot : public engine::Component, public IInteriorPlacerSlot {
-public:
-    std::string PlacerType = "single_door";
-    bool CanCreate = true;
-    std::vector<std::string> Placed;
-
-    bool Accepts(const ItemBase& item) const override {
-        return Placed.empty() && item.PlacerProperties().PlacerType == PlacerType;
-    }
-    bool PlaceItem(const ItemBase& item, bool forWork, bool announce) override {
-        (void)announce;
-        if (!CanCreate) {
-            return false;
-        }
-        Placed.push_back(item.Name() + (forWork ? ":work" : ""));
-        return true;
-    }
 };
 
 // The player's ray: a real physics ray along a ray the test sets.
@@ -287,6 +277,10 @@ public:
                     kind + R"(}}, {"type": "BoxCollider", "fields": {"size": [0.4, 0.4, 0.4]}}]})");
         }
         resources.AddText("resources/prefabs/plain_prefab.json", R"({"name": "plain_prefab"})");
+        RegisterInteriorPlacerComponents();
+        resources.AddText(
+            "resources/prefabs/door_prefab.json",
+            R"({"name": "door_prefab", "components": [{"type": "InteriorPlacerItemPlacedController"}]})");
         runtime.Services().Register<IScreenCentreRay>(ray);
         runtime.Services().Register<IPlacementWork>(work);
         analytics = std::make_shared<RecordingAnalytics>();
