@@ -232,11 +232,18 @@ std::shared_ptr<Material> MeshRenderer::GetMaterial() {
     return materials.empty() ? nullptr : materials.front();
 }
 
+void TextMesh::ReadFields(const Json& fields) {
+    if (const auto found = fields.find("text"); found != fields.end() && found->is_string()) {
+        text = found->get<std::string>();
+    }
+}
+
 void RegisterRenderingComponents() {
     ComponentRegistry::Register<Camera>("Camera");
     ComponentRegistry::Register<Light>("Light");
     ComponentRegistry::Register<MeshFilter>("MeshFilter");
     ComponentRegistry::Register<MeshRenderer>("MeshRenderer");
+    ComponentRegistry::Register<TextMesh>("TextMesh");
 }
 
 }  // namespace engine

@@ -173,6 +173,15 @@ private:
     bool m_instanced = false;
 };
 
+// A line of text shown in the world on its object (a screen of a hand-held device). Field:
+// "text".
+class TextMesh : public Component {
+public:
+    std::string text;
+
+    void ReadFields(const Json& fields) override;
+};
+
 enum class FogMode { Linear, Exponential, ExponentialSquared };
 
 // Scene-wide fog and ambient light.

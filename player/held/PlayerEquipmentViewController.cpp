@@ -3,6 +3,7 @@
 #include "core/flow/LevelManager.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "player/handtools/HandToolKinds.h"
 #include "player/held/EmptyHandsHeldItemController.h"
 #include "player/held/EmptyHandsToolController.h"
 #include "player/held/HeldItemController.h"
@@ -27,25 +28,25 @@ HeldItemKind Kind(const char* key) {
 std::vector<HeldItemKind> PlayerEquipmentViewController::GameKinds() {
     return {
         Kind<EmptyHandsHeldItemController>(kEmptyHandsKey),
-        {"mop_item_controller", nullptr},
-        {"vacuum_cleaner_item_controller", nullptr},
+        Kind<MopHeldItemController>(MopHeldItemController::kKey),
+        Kind<VacuumCleanerHeldItemController>(VacuumCleanerHeldItemController::kKey),
         {"furniture_item_controller", nullptr},
         {"move_furniture_item_controller", nullptr},
         {"wall_furniture_item_controller", nullptr},
         {"move_wall_furniture_item_controller", nullptr},
         {"interior_placer_item_controller", nullptr},
-        {"paint_roller_item_controller", nullptr},
+        Kind<PaintRollerHeldItemController>(PaintRollerHeldItemController::kKey),
         Kind<PdaHeldItemController>("pda_item_controller"),
-        {"sale_terminal_item_controller", nullptr},
-        {"putty_knife_item_controller", nullptr},
-        {"wallpaper_item_controller", nullptr},
-        {"tile_item_controller", nullptr},
+        Kind<SaleTerminalHeldItemController>(SaleTerminalHeldItemController::kKey),
+        Kind<PuttyKnifeHeldItemController>(PuttyKnifeHeldItemController::kKey),
+        Kind<WallpaperHeldItemController>(WallpaperHeldItemController::kKey),
+        Kind<TileHeldItemController>(TileHeldItemController::kKey),
         {"ceiling_item_controller", nullptr},
         {"move_ceiling_item_controller", nullptr},
         {"surface_placing_item_controller", nullptr},
         {"move_surface_placing_item_controller", nullptr},
-        {"grass_trimmer_item_controller", nullptr},
-        {"rake_item_controller", nullptr},
+        Kind<GrassTrimmerHeldItemController>(GrassTrimmerHeldItemController::kKey),
+        Kind<RakeHeldItemController>(RakeHeldItemController::kKey),
         {"backyard_item_controller", nullptr},
         {"move_backyard_item_controller", nullptr},
     };
@@ -260,6 +261,7 @@ void RegisterHeldItemComponents() {
     engine::ComponentRegistry::Register<HeldItemView>("HeldItemView");
     engine::ComponentRegistry::Register<EmptyHandsToolController>("EmptyHandsToolController");
     engine::ComponentRegistry::Register<PdaHandItem>("PdaHandItem");
+    RegisterHandToolComponents();
 }
 
 }  // namespace game

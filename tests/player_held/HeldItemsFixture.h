@@ -80,7 +80,8 @@ public:
 // key (each with a "WeaponPlacer" child), initialised by the player view.
 class HeldItemsTest : public PlayerViewFixture {
 public:
-    HeldItemsTest() : catalogue(test::Documents{{"Items.json", kItems}}) {
+    explicit HeldItemsTest(const char* items = kItems)
+        : catalogue(test::Documents{{"Items.json", items}}) {
         runtime.MakeCurrent();
         pool = std::make_unique<ObjectPoolController>(runtime);
         Log().clear();
