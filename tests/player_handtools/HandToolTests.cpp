@@ -9,6 +9,8 @@
 #include "engine/Rendering.h"
 #include "engine/Resources.h"
 #include "engine/Tween.h"
+#include "house/mess/DirtySpot.h"
+#include "house/mess/GarbageItem.h"
 #include "house/mess/InteractiveObjectLink.h"
 #include "player/handtools/HandToolKinds.h"
 #include "player_held/HeldItemsFixture.h"
@@ -545,6 +547,48 @@ TEST_F(HandTools, ATargetDestroyedMidUseGetsNoFurtherCall) {
     EXPECT_EQ(std::count_if(Log().begin(), Log().end(),
                             [](const std::string& entry) { return entry.starts_with("Spot:"); }),
               0);
+}
+
+// The mop and the vacuum cleaner on the house's own mess, held through the registry: the work
+// runs over frames with its progress on the HUD, and its end raises the house message once.
+TEST_F(HandTools, TheMopWashesADirtSpotAndTheVacuumTakesDebrisOnce) {
+    struct Case {
+        const char* item;
+        const char* message;
+    };
+    const Case cases[] = {{"mop", "DestroyDirtySpot"}, {"vacuum", "DestroyVacuumCleanerGarbage"}};
+    for (const Case& c : cases) {
+        engine::SceneObject* object = testing::AddBox(
+            runtime, c.item, engine::Vector3(0, 1.6f, -0.5f), engine::Vector3(1, 1, 1));
+        engine::Handle<engine::SceneObject> mess(object);
+        if (std::string(c.item) == "mop") {
+            object->AddComponent<DirtySpot>()->InitNew("wall_1", "DirtySpotPrefab", "room_1");
+        } else {
+            object->AddComponent<VacuumCleanerGarbage>()->InitNew("", "DebrisPrefab");
+        }
+        testing::EventRecorder house({GameEventChannel::HouseEvents});
+        registry->Equip(Make(c.item));
+        PastTheDelay();
+        ui->progresses.clear();
+        SendPlayerEvent("StartUse");
+        Frames(30);
+        ASSERT_FALSE(ui->progresses.empty()) << c.item;
+        EXPECT_TRUE(mess) << c.item;  // Half a second is not enough for either.
+        Frames(600);
+        EXPECT_FALSE(mess) << c.item;
+        EXPECT_EQ(std::count_if(house.events.begin(), house.events.end(),
+                                [&c](const std::string& event) {
+                                    return event.find(c.message) != std::string::npos;
+                                }),
+                  1)
+            << c.item;
+        EXPECT_TRUE(std::is_sorted(ui->progresses.begin(), ui->progresses.end())) << c.item;
+        EXPECT_EQ(std::count_if(ui->progresses.begin(), ui->progresses.end(),
+                                [](float p) { return p >= 1.0f; }),
+                  1)
+            << c.item;
+        SendPlayerEvent("StopUse");
+    }
 }
 
 }  // namespace
