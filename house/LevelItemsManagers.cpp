@@ -6,6 +6,7 @@
 #include "engine/Runtime.h"
 #include "house/decals/DecalProjector.h"
 #include "house/grid/TileSurfaceBaker.h"
+#include "house/house/HouseManager.h"
 #include "house/lights/LightSwitches.h"
 #include "house/mess/MessSpawning.h"
 #include "house/openables/DoorOpeners.h"
@@ -70,7 +71,6 @@ void LevelItemsManager::Teardown() {
 
 void RegisterHouseComponents() {
     using engine::ComponentRegistry;
-    ComponentRegistry::Register<HouseManager>("HouseManager");
     ComponentRegistry::Register<DecalProjector>("DecalProjector");
     RegisterGridComponents();
     RegisterSurfaceComponents();
@@ -79,6 +79,7 @@ void RegisterHouseComponents() {
     RegisterOpenableComponents();
     RegisterLightComponents();
     RegisterPreviewComponents();
+    RegisterHouseAndRoomComponents();
 }
 
 }  // namespace game
