@@ -104,8 +104,10 @@ struct Rect2 {
 struct Slab {
     V3 origin, u, v, n;
     double lengthU = 0, lengthV = 0, thickness = 0.1;
-    // How far the boxes reach past both ends of the face along U (walls close the corners).
+    // How far the boxes reach past both ends of the face along U and V: walls close the
+    // corners, floors and ceilings reach under and over the walls to meet their neighbours'.
     double extend = 0;
+    double extendV = 0;
     std::vector<Rect2> holes;
 };
 
@@ -279,8 +281,10 @@ Json Piece(const std::string& name, const std::string& part, const std::string& 
     for (const Rect2& cell : SolidCells(slab)) {
         const double u0 = cell.u0 <= 0 ? -slab.extend : cell.u0;
         const double u1 = cell.u1 >= slab.lengthU ? slab.lengthU + slab.extend : cell.u1;
-        const V3 p0 = slab.origin + slab.u * u0 + slab.v * cell.v0;
-        const V3 p1 = slab.origin + slab.u * u1 + slab.v * cell.v1 - slab.n * slab.thickness;
+        const double v0 = cell.v0 <= 0 ? -slab.extendV : cell.v0;
+        const double v1 = cell.v1 >= slab.lengthV ? slab.lengthV + slab.extendV : cell.v1;
+        const V3 p0 = slab.origin + slab.u * u0 + slab.v * v0;
+        const V3 p1 = slab.origin + slab.u * u1 + slab.v * v1 - slab.n * slab.thickness;
         mesh.AddBox(Min(p0, p1), Max(p0, p1), pivot);
     }
     // The bake box covers the slab and the margin in front of its face.
@@ -436,6 +440,7 @@ Json BuildRoom(const Json& room, const std::vector<double>& storeys, double thic
     floor.lengthU = x1 - x0;
     floor.lengthV = z1 - z0;
     floor.thickness = thickness;
+    floor.extend = floor.extendV = thickness;
     for (const Json& hole : room.value("floor_holes", Json::array())) {
         if (!hole.is_array() || hole.size() != 4) {
             throw BuildError{"a floor hole of room " + id + " is not four numbers"};
@@ -451,6 +456,7 @@ Json BuildRoom(const Json& room, const std::vector<double>& storeys, double thic
     ceiling.lengthU = x1 - x0;
     ceiling.lengthV = z1 - z0;
     ceiling.thickness = thickness;
+    ceiling.extend = ceiling.extendV = thickness;
     for (const Json& hole : room.value("ceiling_holes", Json::array())) {
         if (!hole.is_array() || hole.size() != 4) {
             throw BuildError{"a ceiling hole of room " + id + " is not four numbers"};
