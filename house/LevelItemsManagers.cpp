@@ -8,6 +8,7 @@
 #include "house/decals/DecalProjector.h"
 #include "house/grid/TileSurfaceBaker.h"
 #include "house/lawn/GrassManager.h"
+#include "house/house/HouseManager.h"
 #include "house/lights/LightSwitches.h"
 #include "house/mess/MessSpawning.h"
 #include "house/openables/DoorOpeners.h"
@@ -72,7 +73,6 @@ void LevelItemsManager::Teardown() {
 
 void RegisterHouseComponents() {
     using engine::ComponentRegistry;
-    ComponentRegistry::Register<HouseManager>("HouseManager");
     ComponentRegistry::Register<DecalProjector>("DecalProjector");
     RegisterGridComponents();
     RegisterSurfaceComponents();
@@ -83,6 +83,7 @@ void RegisterHouseComponents() {
     RegisterPreviewComponents();
     RegisterLawnComponents();
     RegisterBucketComponents();
+    RegisterHouseAndRoomComponents();
 }
 
 }  // namespace game

@@ -38,11 +38,6 @@ private:
     bool m_usable = true;  // False once its record proved damaged: it is never written.
 };
 
-class HouseManager : public LevelItemsManager {
-public:
-    std::string SaveKey() const override { return "house_manager"; }
-};
-
 // Registers the house components under their type names.
 void RegisterHouseComponents();
 

@@ -1,0 +1,221 @@
+// Every location of the location table has a real level: rooms whose ids the game data names,
+// meshed pieces with colliders and grids, door and window slots, spawn blockers, the yard and a
+// navigation mesh the player's position lies on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "core/data/LocationTemplates.h"
+#include "core/flow/RuntimeNavMeshBuilder.h"
+#include "core/flow/SceneMarkers.h"
+#include "engine/Rendering.h"
+#include "engine/navigation/Navigation.h"
+#include "engine/physics/Physics.h"
+#include "house/grid/TileSurfaceBaker.h"
+#include "house/house/LevelPieces.h"
+#include "house/items/InteriorPlacer.h"
+#include "house_house/HouseLevelFixture.h"
+#include "support/LogCapture.h"
+
+namespace game::test {
+namespace {
+
+// The level's rooms by id.
+std::map<std::string, RoomController*> RoomsById(engine::Runtime& runtime) {
+    std::map<std::string, RoomController*> rooms;
+    for (RoomController* room : runtime.FindObjectsOfType<RoomController>()) {
+        rooms[room->UniqueId()] = room;
+    }
+    return rooms;
+}
+
+// A piece's mesh: normals and texture coordinates for every vertex, valid triangles, and the same
+// triangles as its collider.
+void ExpectMeshedPiece(const engine::Component& piece) {
+    SCOPED_TRACE(piece.Name());
+    const auto* filter = piece.GetComponent<engine::MeshFilter>();
+    ASSERT_NE(filter, nullptr);
+    ASSERT_NE(filter->SharedMesh(), nullptr);
+    const engine::Mesh& mesh = *filter->SharedMesh();
+    EXPECT_FALSE(mesh.vertices.empty());
+    EXPECT_EQ(mesh.normals.size(), mesh.vertices.size());
+    EXPECT_EQ(mesh.uv.size(), mesh.vertices.size());
+    EXPECT_TRUE(mesh.TrianglesValid());
+    const auto* collider = piece.GetComponent<engine::MeshCollider>();
+    ASSERT_NE(collider, nullptr);
+    EXPECT_EQ(collider->Triangles().size(), mesh.triangles.size());
+    EXPECT_NE(piece.GetComponent<InteractiveSurface>(), nullptr);
+    EXPECT_NE(piece.GetComponent<TileSurfaceBaker>(), nullptr);
+}
+
+class Level : public ::testing::TestWithParam<std::string> {
+protected:
+    ::test_support::LogCapture m_log;
+    game::testing::TempFolder m_folder;
+};
+
+TEST_P(Level, LoadsBakesItsGridsAndBuildsItsNavigationMesh) {
+    LevelRun run(m_folder.Path(), GetParam());
+    ASSERT_NE(run.location, nullptr);
+    ASSERT_TRUE(run.loaded);
+    run.Step();
+
+    // Rooms: every room and surface id that the location's templates name is in the scene.
+    const std::map<std::string, RoomController*> rooms = RoomsById(run.runtime);
+    ASSERT_FALSE(rooms.empty());
+    const LocationTemplates templates(run.location->Name(), TypeOf(GetParam()));
+    const auto named = templates.RoomTemplates(TypeOf(GetParam()));
+    EXPECT_FALSE(named.empty()) << "the game data builds this location's house";
+    for (const auto& [roomId, roomTemplate] : named) {
+        const auto found = rooms.find(roomId);
+        ASSERT_NE(found, rooms.end()) << "room " << roomId;
+        std::set<std::string> pieces;
+        for (auto* wall : found->second->Walls())
+            pieces.insert(wall->UniqueId);
+        for (auto* floor : found->second->Floors())
+            pieces.insert(floor->UniqueId);
+        for (auto* ceiling : found->second->Ceilings())
+            pieces.insert(ceiling->UniqueId);
+        for (const auto& [surfaceId, surface] : roomTemplate->SurfaceTemplates()) {
+            EXPECT_TRUE(pieces.contains(surfaceId)) << roomId << " has no piece " << surfaceId;
+        }
+    }
+    for (const auto& [id, room] : rooms) {
+        EXPECT_EQ(room->Walls().size(), 4u) << id;
+        ASSERT_EQ(room->Floors().size(), 1u) << id;
+        ASSERT_EQ(room->Ceilings().size(), 1u) << id;
+        for (auto* wall : room->Walls())
+            ExpectMeshedPiece(*wall);
+        ExpectMeshedPiece(*room->Floors()[0]);
+        ExpectMeshedPiece(*room->Ceilings()[0]);
+        EXPECT_EQ(room->Floors()[0]->Object().Layer(), FloorController::kFloorLayer);
+    }
+
+    // Grids: every surface and the yard ground bake a grid with room on it.
+    int bakers = 0;
+    for (TileSurfaceBaker* baker : run.runtime.FindObjectsOfType<TileSurfaceBaker>()) {
+        baker->Bake();
+        ASSERT_TRUE(baker->HasGrid()) << baker->Name();
+        EXPECT_GT(baker->GetGrid()->Area(), 0.5f) << baker->Name();
+        ++bakers;
+    }
+    EXPECT_EQ(bakers, static_cast<int>(rooms.size()) * 6 + 1);
+
+    // Slots, blockers, yard and spawn point.
+    EXPECT_FALSE(run.runtime.FindObjectsOfType<InteriorPlacer>().empty());
+    for (InteriorPlacer* slot : run.runtime.FindObjectsOfType<InteriorPlacer>()) {
+        EXPECT_FALSE(slot->UniqueId().empty());
+        const auto* trigger = slot->GetComponent<engine::Collider>();
+        ASSERT_NE(trigger, nullptr);
+        EXPECT_TRUE(trigger->IsTrigger());
+        EXPECT_FALSE(trigger->Enabled()) << "slot triggers are off until a door is held";
+    }
+    const auto blockers = run.runtime.FindObjectsOfType<SpawnBlockerVolume>();
+    ASSERT_FALSE(blockers.empty());
+    EXPECT_EQ(blockers.front()->Object().Layer(), SpawnBlockerVolume::kLayer);
+    EXPECT_NE(run.runtime.FindObjectOfType<GroundMarker>(), nullptr);
+    engine::SceneObject* lawn = run.runtime.FindObject("LawnArea");
+    ASSERT_NE(lawn, nullptr);
+    EXPECT_GT(lawn->GetTransform().LocalScale().x, 1.0f);
+    EXPECT_NE(run.runtime.FindObject("SpawnPoint"), nullptr);
+
+    // Navigation over the whole yard; the location's respawn point lies on it.
+    auto* builder = run.runtime.CreateObject("NavBuilder")->AddComponent<RuntimeNavMeshBuilder>();
+    builder->Init();
+    const engine::Bounds region({0, 3, 0}, {40, 8, 40});
+    builder->StartBuild(region, 0.0f);
+    for (int frame = 0; frame < 20 && builder->Data().IsEmpty(); ++frame) {
+        run.runtime.Workers().WaitIdle();
+        run.Step();
+    }
+    ASSERT_FALSE(builder->Data().IsEmpty());
+    engine::NavMeshHit hit;
+    EXPECT_TRUE(engine::NavMesh::SamplePosition(run.location->RespawnPosition(), hit, 0.5f));
+    EXPECT_EQ(m_log.ErrorCount(), 0) << ::testing::PrintToString(m_log.ErrorMessages());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLocation, Level, ::testing::ValuesIn(ShippedLocationKeys()),
+                         [](const auto& location) { return location.param; });
+
+TEST(Levels, TogetherTheyHaveSlotsOfEveryPlacerType) {
+    ::test_support::LogCapture quiet;
+    std::set<std::string> types;
+    for (const std::string& key : ShippedLocationKeys()) {
+        game::testing::TempFolder folder;
+        LevelRun run(folder.Path(), key);
+        ASSERT_TRUE(run.loaded) << key;
+        for (InteriorPlacer* slot : run.runtime.FindObjectsOfType<InteriorPlacer>()) {
+            types.insert(slot->PlacerType);
+        }
+    }
+    for (const auto& entry : RoomController::kDefaultPlacerItems) {
+        EXPECT_TRUE(types.contains(entry.placerType)) << entry.placerType;
+    }
+}
+
+// The largest house: two storeys joined by stairs the navigation mesh climbs, eight rooms or more.
+TEST(Levels, TheLargestHouseHasTwoStoreysJoinedByStairs) {
+    ::test_support::LogCapture quiet;
+    game::testing::TempFolder folder;
+    std::string largest;
+    std::size_t most = 0;
+    for (const std::string& key : ShippedLocationKeys()) {
+        game::testing::TempFolder each;
+        LevelRun run(each.Path(), key);
+        const std::size_t count = run.runtime.FindObjectsOfType<RoomController>().size();
+        if (count > most) {
+            most = count;
+            largest = key;
+        }
+    }
+    EXPECT_GE(most, 8u);
+    LevelRun run(folder.Path(), largest);
+    ASSERT_TRUE(run.loaded);
+    ASSERT_EQ(run.location->FloorsData().size(), 2u);
+    std::set<float> storeys;
+    for (RoomController* room : run.runtime.FindObjectsOfType<RoomController>()) {
+        storeys.insert(room->GetTransform().Position().y);
+    }
+    EXPECT_EQ(storeys,
+              (std::set<float>{run.location->FloorsData()[0], run.location->FloorsData()[1]}));
+
+    auto* builder = run.runtime.CreateObject("NavBuilder")->AddComponent<RuntimeNavMeshBuilder>();
+    builder->Init();
+    builder->StartBuild(engine::Bounds({0, 3, 0}, {24, 8, 24}), 0.0f);
+    for (int frame = 0; frame < 20 && builder->Data().IsEmpty(); ++frame) {
+        run.runtime.Workers().WaitIdle();
+        run.Step();
+    }
+    ASSERT_FALSE(builder->Data().IsEmpty());
+    // From the hall at the foot of the stairs to the landing above it: the rooms whose floors
+    // hold the stairs' position, below and above.
+    engine::SceneObject* stairs = run.runtime.FindObject("Stairs_1");
+    ASSERT_NE(stairs, nullptr);
+    const engine::Vector3 foot = stairs->GetTransform().Position();
+    RoomController* hall = nullptr;
+    RoomController* landing = nullptr;
+    for (RoomController* room : run.runtime.FindObjectsOfType<RoomController>()) {
+        const engine::Bounds& floor = room->Floors()[0]->GetComponent<TileSurfaceBaker>()->Bounds();
+        if (std::abs(foot.x - floor.center.x) < floor.extents.x &&
+            std::abs(foot.z - floor.center.z) < floor.extents.z) {
+            (room->GetTransform().Position().y < 1.0f ? hall : landing) = room;
+        }
+    }
+    ASSERT_NE(hall, nullptr);
+    ASSERT_NE(landing, nullptr);
+    // The stairwell's rooms share their south strip: the foot of the stairs below, their head
+    // above.
+    const float strip =
+        -(hall->Floors()[0]->GetComponent<TileSurfaceBaker>()->Bounds().extents.z) + 0.8f;
+    engine::NavMeshPath path;
+    ASSERT_TRUE(engine::NavMesh::CalculatePath(
+        hall->GetTransform().Position() + engine::Vector3(-1.0f, 0.1f, strip),
+        landing->GetTransform().Position() + engine::Vector3(1.0f, 0.1f, strip),
+        engine::NavMesh::AllAreas, path));
+    EXPECT_EQ(path.Status(), engine::NavMeshPathStatus::PathComplete);
+}
+
+}  // namespace
+}  // namespace game::test
