@@ -6,7 +6,10 @@
 #include "core/save/GameSecrets.h"
 #include "core_flow/GameFlowFixture.h"
 #include "engine/Storage.h"
+#include "house/mess/GarbageItem.h"
 #include "player/PlayerEntity.h"
+#include "player/held/EmptyHandsHeldItemController.h"
+#include "player/held/PlayerEquipmentViewController.h"
 #include "player/view/PlayerView.h"
 #include "screens/GameComposition.h"
 
@@ -98,6 +101,44 @@ TEST_F(GameFlowTest, NewGameAutosavesAndTheNextRunContinuesFromTheRecords) {
     EXPECT_EQ(GameRoot::Instance()->CurrentLocation()->Name(), "house_small_cottage");
     EXPECT_EQ(run->Runtime().Scenes().ActiveScene().Name(), "House2Scene");
     EXPECT_FLOAT_EQ(View().GetTransform().Position().z, -3.0f);
+}
+
+// The player as the game builds it holds every hand-tool kind's view under its camera; with the
+// empty hands it picks up garbage in front of it in the real level.
+TEST_F(GameFlowTest, TheRealPlayersHandsPickUpGarbageInTheLevel) {
+    auto run = Boot(DefaultGameModules());
+    ASSERT_TRUE(run->StepUntil<GameplayState>(5 * 60));
+    PlayerEquipmentViewController* hands = View().PlayerEquipmentViewController();
+    ASSERT_NE(hands, nullptr);
+    for (const char* key :
+         {"empty_item_controller", "mop_item_controller", "vacuum_cleaner_item_controller",
+          "paint_roller_item_controller", "pda_item_controller", "sale_terminal_item_controller",
+          "putty_knife_item_controller", "wallpaper_item_controller", "tile_item_controller",
+          "grass_trimmer_item_controller", "rake_item_controller"}) {
+        ASSERT_NE(hands->Find(key), nullptr) << key;
+        EXPECT_TRUE(hands->Find(key)->HasView()) << key;
+    }
+    auto* empty = dynamic_cast<EmptyHandsHeldItemController*>(hands->ActiveController());
+    ASSERT_NE(empty, nullptr);
+    ASSERT_NE(empty->ToolView(), nullptr);
+
+    // A heap a metre in front of the eyes.
+    const engine::Transform& camera = *View().GetTransform().Find("PlayerCamera");
+    engine::SceneObject* heap = run->Runtime().CreateObject("Heap");
+    heap->GetTransform().SetPosition(camera.Position() + camera.Forward() * 1.2f);
+    heap->AddComponent<engine::BoxCollider>()->SetSize(engine::Vector3(0.5f, 0.5f, 0.5f));
+    heap->AddComponent<GarbageItem>()->InitNew("GarbageHeapPrefab", "default_player_house");
+    engine::Handle<engine::SceneObject> garbage(heap);
+    run->Seconds(0.6f);
+    EXPECT_NE(empty->ToolView()->Target(), nullptr);
+    GameEventsManager::Instance().Dispatch(
+        GameEventChannel::PlayerEvents,
+        GameEventMessage(GameEventChannel::PlayerEvents, "StartUse", {}));
+    run->Seconds(3.0f);
+    EXPECT_FALSE(garbage);
+    GameEventsManager::Instance().Dispatch(
+        GameEventChannel::PlayerEvents,
+        GameEventMessage(GameEventChannel::PlayerEvents, "StopUse", {}));
 }
 
 }  // namespace
