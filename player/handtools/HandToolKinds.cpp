@@ -79,12 +79,6 @@ void RakeHeldItemController::OnAnimationEvent(const std::string& name) {
     }
 }
 
-void RakeToolController::PlayRakeSound() {
-    if (SoundManager* sounds = SoundManager::Instance()) {
-        sounds->PlaySound("raking_leaves_" + std::to_string(engine::Random::Range(0, 2)));
-    }
-}
-
 void RegisterHandToolComponents() {
     engine::ComponentRegistry::Register<MopToolController>("MopToolController");
     engine::ComponentRegistry::Register<VacuumCleanerToolController>("VacuumCleanerToolController");

@@ -5,8 +5,10 @@
 
 #include "player/handtools/CleaningToolControllers.h"
 #include "player/handtools/HandToolHeldItemController.h"
+#include "player/handtools/LawnToolControllers.h"
+#include "player/handtools/PaintToolControllers.h"
 #include "player/handtools/SaleTerminalToolController.h"
-#include "player/handtools/StandInToolViews.h"
+#include "player/handtools/SurfaceFinishToolControllers.h"
 
 namespace game {
 

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "house/mess/GarbageItem.h"
 #include "house/mess/InteractiveObjectLink.h"
 #include "player/handtools/HandToolKinds.h"
+#include "player/handtools/ToolViewSources.h"
 #include "player_held/HeldItemsFixture.h"
 #include "ui/UiViewFixture.h"
 
@@ -34,7 +36,8 @@ const char* const kToolItems = R"({
                "prefabs_properties": {"in_hand_prefab": "vacuum_in_hand"},
                "handy_tool_properties": {"interaction_coefficient": 3}},
     "roller": {"names": ["roller"], "item_controller_type": "paint_roller_item_controller",
-               "prefabs_properties": {"in_hand_prefab": "roller_in_hand"}},
+               "prefabs_properties": {"in_hand_prefab": "roller_in_hand"},
+               "handy_tool_properties": {"interaction_coefficient": 2}},
     "terminal": {"names": ["terminal"], "item_controller_type": "sale_terminal_item_controller",
                  "prefabs_properties": {"in_hand_prefab": "terminal_in_hand"}},
     "knife": {"names": ["knife"], "item_controller_type": "putty_knife_item_controller",
@@ -94,6 +97,15 @@ public:
     std::vector<std::string> calls;
 };
 
+// A paint bucket the roller may take from.
+class FakeBucket : public FakeTarget, public IPaintBucket {
+public:
+    FakeBucket() { type = InteractionTool::PaintBucketObject; }
+    engine::Color Color() const override { return engine::Color::Blue(); }
+    int CurrentRetries() const override { return 3; }
+    const ItemBase& MainItem() const override { return ItemBase::NullTemplate(); }
+};
+
 // The registry with every game kind, one view per kind (each with a trigger recorder) and the
 // in-hand resources of the test's items. The camera looks along +z from (0, 1.6, -3).
 class HandTools : public HeldItemsTest {
@@ -142,10 +154,11 @@ protected:
         return &kind.StateMachine().CurrentState() == &state;
     }
     // A 1 m box whose face is 2 m in front of the camera, carrying a target.
-    FakeTarget* AddTarget(const char* name, float z = -0.5f) {
+    template <class T = FakeTarget>
+    T* AddTarget(const char* name, float z = -0.5f) {
         engine::SceneObject* object =
             testing::AddBox(runtime, name, engine::Vector3(0, 1.6f, z), engine::Vector3(1, 1, 1));
-        return object->AddComponent<FakeTarget>();
+        return object->AddComponent<T>();
     }
     void PastTheDelay() { Frames(31); }
 };
@@ -166,112 +179,69 @@ TEST_F(HandTools, EveryKindIsRegisteredUnderItsKeyAndHoldsItsItem) {
 }
 
 // The paint roller, the family's full pattern: presses in the first 0.5 s are lost, also while
-// held past the delay; a new press prepares the stroke and paints when the view allows.
-TEST_F(HandTools, ThePaintRollerWaitsOutItsEquipDelayThenPaintsWhileHeld) {
+// held past the delay; a new press works (here: on the aimed paint bucket) when the view allows.
+TEST_F(HandTools, ThePaintRollerWaitsOutItsEquipDelayThenWorksWhileHeld) {
+    FakeBucket* bucket = AddTarget<FakeBucket>("Bucket");
+    bucket->duration = 100.0f;
     auto& roller = Equip<PaintRollerHeldItemController>("roller");
     PaintRollerToolController* tool = roller.ToolView();
     ASSERT_NE(tool, nullptr);
     EXPECT_EQ(&tool->Item(), &roller.HeldItem()->Item());
-    tool->SetCanInteract(true);
     EXPECT_TRUE(In(roller, roller.EquipDelay()));
     SendPlayerEvent("StartUse");
     Frames(29);
     EXPECT_TRUE(In(roller, roller.EquipDelay()));
-    EXPECT_EQ(tool->Ticks(), 0);  // The view neither aims nor hints during the delay.
+    // The view neither aims nor hints during the delay.
+    EXPECT_FALSE(tool->CanGetPaintFromBucket());
+    EXPECT_THAT(ui->events, ElementsAre("PlayerControlsMode(2)"));
     Frames(2);
     EXPECT_TRUE(In(roller, roller.Idle()));
+    EXPECT_TRUE(tool->CanGetPaintFromBucket());
     EXPECT_FALSE(tool->InteractState());  // The press held through the delay is lost.
-    EXPECT_EQ(tool->StrokesPrepared(), 0);
 
     Log().clear();
     SendPlayerEvent("StopUse");  // Releasing in idle changes nothing.
     EXPECT_TRUE(In(roller, roller.Idle()));
     SendPlayerEvent("StartUse");
-    EXPECT_TRUE(In(roller, roller.Action()));
+    EXPECT_TRUE(In(roller, roller.GetPaint()));
     EXPECT_TRUE(tool->InteractState());
-    EXPECT_EQ(tool->StrokesPrepared(), 1);
-    SendPlayerEvent("StartUse");  // Pressing again in action changes nothing.
-    EXPECT_EQ(tool->StrokesPrepared(), 1);
-    const int ticks = tool->Ticks();
+    SendPlayerEvent("StartUse");  // Pressing again changes nothing.
+    EXPECT_TRUE(In(roller, roller.GetPaint()));
+    ui->progresses.clear();
     Frames(3);
-    EXPECT_EQ(tool->Ticks(), ticks + 3);
+    EXPECT_EQ(ui->progresses.size(), 3u);  // The view is ticked every frame.
     SendPlayerEvent("StopUse");
     EXPECT_TRUE(In(roller, roller.Idle()));
     EXPECT_FALSE(tool->InteractState());
-    EXPECT_THAT(Log(), ElementsAre("reset Idle", "set Action", "reset Action", "set Idle"));
+    std::vector<std::string> triggers;
+    std::copy_if(Log().begin(), Log().end(), std::back_inserter(triggers),
+                 [](const std::string& entry) { return !entry.starts_with("Bucket:"); });
+    EXPECT_THAT(triggers, ElementsAre("reset Idle", "set GetPaint", "reset GetPaint", "set Idle"));
 }
 
-// What "StartUse" in idle leads to, per kind and aimed state.
-TEST_F(HandTools, StartUseFollowsEachKindsRule) {
-    struct Case {
-        const char* item;
-        bool canInteract;
-        bool bucket;  // The paint or putty bucket is aimed at.
-        bool enoughMoney;
-        const char* expected;  // "idle", "action" or "bucket".
-    };
-    const Case cases[] = {
-        {"mop", false, false, false, "action"},
-        {"trimmer", false, false, false, "action"},
-        {"rake", false, false, false, "action"},
-        {"terminal", false, false, false, "action"},
-        {"roller", false, false, false, "idle"},
-        {"roller", true, false, false, "action"},
-        {"roller", true, true, false, "bucket"},
-        {"roller", false, true, false, "idle"},  // A used-up bucket or a full roller.
-        {"knife", false, false, false, "idle"},
-        {"knife", true, false, false, "action"},
-        {"knife", false, true, false, "bucket"},  // The bucket whatever the view says.
-        {"wallpaper", true, false, false, "idle"},
-        {"wallpaper", false, false, true, "idle"},
-        {"wallpaper", true, false, true, "action"},
-        {"tile", true, false, false, "idle"},
-        {"tile", true, false, true, "action"},
-    };
-    for (const Case& c : cases) {
-        registry->Equip(Make(c.item));
-        HeldItemController* kind = registry->ActiveController();
-        ASSERT_NE(kind, nullptr) << c.item;
+// The kinds whose "StartUse" always acts, whatever is aimed at (the others' rules are tested
+// with their views).
+TEST_F(HandTools, StartUseAlwaysActsForTheMopTrimmerRakeAndTerminal) {
+    for (const char* item : {"mop", "trimmer", "rake", "terminal"}) {
+        registry->Equip(Make(item));
+        ASSERT_NE(registry->ActiveController(), nullptr) << item;
         PastTheDelay();
-        auto* tool = dynamic_cast<StandInToolView*>(
-            kind->View()->WeaponPlacer()->GetComponentInChildren<StandInToolView>(true));
-        if (tool != nullptr) {
-            tool->SetCanInteract(c.canInteract);
-            if (auto* roller = dynamic_cast<PaintRollerToolController*>(tool)) {
-                roller->SetCanGetPaintFromBucket(c.bucket);
-            }
-            if (auto* knife = dynamic_cast<PuttyKnifeToolController*>(tool)) {
-                knife->SetCanGetPuttyFromBucket(c.bucket);
-            }
-            if (auto* priced = dynamic_cast<PricedSurfaceToolView*>(tool)) {
-                priced->SetEnoughMoney(c.enoughMoney);
-            }
-        }
         Log().clear();
         SendPlayerEvent("StartUse");
-        std::string reached = "idle";
-        if (std::find(Log().begin(), Log().end(), "set Action") != Log().end()) {
-            reached = "action";
-        } else if (std::find(Log().begin(), Log().end(), "set GetPaint") != Log().end() ||
-                   std::find(Log().begin(), Log().end(), "set GetPutty") != Log().end()) {
-            reached = "bucket";
-        }
-        EXPECT_EQ(reached, c.expected) << c.item << " interact " << c.canInteract << " bucket "
-                                       << c.bucket << " money " << c.enoughMoney;
+        EXPECT_NE(std::find(Log().begin(), Log().end(), "set Action"), Log().end()) << item;
         SendPlayerEvent("StopUse");
     }
 }
 
 TEST_F(HandTools, TheBucketStatesWorkOnTheBucketUntilReleased) {
+    FakeBucket* bucket = AddTarget<FakeBucket>("Bucket");
     auto& roller = Equip<PaintRollerHeldItemController>("roller");
     PastTheDelay();
-    roller.ToolView()->SetCanInteract(true);
-    roller.ToolView()->SetCanGetPaintFromBucket(true);
     SendPlayerEvent("StartUse");
     EXPECT_TRUE(In(roller, roller.GetPaint()));
     EXPECT_TRUE(roller.ToolView()->InteractState());
-    EXPECT_EQ(roller.ToolView()->StrokesPrepared(), 0);  // No stroke from a bucket.
     Frames(120);
+    EXPECT_EQ(std::count(bucket->calls.begin(), bucket->calls.end(), "complete"), 1);
     EXPECT_TRUE(In(roller, roller.GetPaint()));  // Filling up does not end it.
     SendPlayerEvent("StopUse");
     EXPECT_TRUE(In(roller, roller.Idle()));
@@ -279,14 +249,19 @@ TEST_F(HandTools, TheBucketStatesWorkOnTheBucketUntilReleased) {
 }
 
 TEST_F(HandTools, SwitchingItemsMidUseCancelsTheWorkAndPoolsTheView) {
+    FakeBucket* bucket = AddTarget<FakeBucket>("Bucket");
+    bucket->duration = 100.0f;
     auto& roller = Equip<PaintRollerHeldItemController>("roller");
     PaintRollerToolController* tool = roller.ToolView();
     PastTheDelay();
-    tool->SetCanInteract(true);
     SendPlayerEvent("StartUse");
+    Frames(2);
     ASSERT_TRUE(tool->InteractState());
+    ASSERT_EQ(tool->Target(), bucket);
+    bucket->calls.clear();
     registry->Equip(Make("mop"));
-    EXPECT_FALSE(tool->InteractState());  // Exit of the action ran before the view was pooled.
+    EXPECT_FALSE(tool->InteractState());  // Exit of the state ran before the view was pooled.
+    EXPECT_THAT(bucket->calls, ElementsAre("cancel"));
     EXPECT_FALSE(tool->Object().ActiveSelf());
     EXPECT_EQ(roller.ToolView(), nullptr);
 

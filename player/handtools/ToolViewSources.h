@@ -1,0 +1,78 @@
+#pragma once
+
+#include "engine/Math.h"
+
+namespace engine {
+class SceneObject;
+}
+
+// What the tool views read of the game around them that they reach through an interface of their
+// own: the player's work, the paint bucket, the level's lawn and the effects on the tools. The
+// owners implement them (the work folder registers the work as a service of its runtime; the
+// bucket and the particle effect are components on their own objects; the level's environment
+// hands out its lawn).
+
+namespace game {
+
+class ItemBase;
+
+// The player's work as the wallpaper and tile views ask it.
+class IHeldItemWork {
+public:
+    virtual ~IHeldItemWork() = default;
+    // The player is on a job (has a current work offer).
+    virtual bool HasCurrentWork() const = 0;
+    // The running work quest supplies the item: a task of the quest still needs it. False
+    // without a quest.
+    virtual bool IsItemSuppliedByJob(const ItemBase& item) const = 0;
+};
+
+// The current runtime's work service; nullptr when nobody registered one (no work yet).
+IHeldItemWork* CurrentHeldItemWork();
+
+// A placed paint bucket as the roller reads it, on the bucket's own object next to its
+// interaction (flag 128).
+class IPaintBucket {
+public:
+    virtual ~IPaintBucket() = default;
+    // The paint's colour.
+    virtual engine::Color Color() const = 0;
+    // Takes left; 0 when used up.
+    virtual int CurrentRetries() const = 0;
+    // The paint template the bucket holds.
+    virtual const ItemBase& MainItem() const = 0;
+};
+
+// The level's lawn as the lawn tools use it.
+class ILawnGrass {
+public:
+    virtual ~ILawnGrass() = default;
+    // The object is lawn ground (its collider carries the lawn-ground marker).
+    virtual bool IsLawnGround(const engine::SceneObject& object) const = 0;
+    // Trims the overgrown tiles of the 3 x 3 block at the point; whether any tile changed.
+    virtual bool TryTrimGrass(const engine::Vector3& point) = 0;
+    // Turns the bare tiles of the block at the point into normal grass.
+    virtual void Regrow(const engine::Vector3& point) = 0;
+};
+
+// Implemented by the level's environment when the level has a lawn.
+class ILevelLawnSource {
+public:
+    virtual ~ILevelLawnSource() = default;
+    virtual ILawnGrass* LevelLawnGrass() const = 0;
+};
+
+// The lawn of the running level (the level manager's gameplay manager's environment); nullptr
+// in a level without a lawn or outside a level.
+ILawnGrass* FindLevelLawnGrass();
+
+// A particle effect on a tool (the grass trimmer's cut grass), on its own object.
+class IParticleEffect {
+public:
+    virtual ~IParticleEffect() = default;
+    virtual void Play() = 0;
+    virtual void Stop() = 0;
+    virtual bool IsPlaying() const = 0;
+};
+
+}  // namespace game
