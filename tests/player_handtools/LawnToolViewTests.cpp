@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/flow/LevelManager.h"
 #include "engine/Random.h"
 #include "player_handtools/ToolViewsFixture.h"
 
@@ -41,6 +42,20 @@ public:
     bool IsPlaying() const override { return playing; }
     bool playing = false;
     int stops = 0;
+};
+
+// The level's environment, handing out the lawn set for it.
+class TestEnvironment : public engine::Component,
+                        public IEnvironmentManager,
+                        public ILevelLawnSource {
+public:
+    void Initialize() override {}
+    void PostLoad() override {}
+    void Tick(float) override {}
+    void Shutdown() override {}
+    void UpdateGrass(int) override {}
+    ILawnGrass* LevelLawnGrass() const override { return levelLawn; }
+    static inline ILawnGrass* levelLawn = nullptr;
 };
 
 // A raised lawn in front of the player, where the tools' ray (2 m, 15 % up from the bottom of
@@ -167,6 +182,22 @@ TEST_F(LawnToolView, TheTrimmerHeadSpinsWhileInUse) {
         EXPECT_NEAR(turned, 60.0f, 0.5f) << "frame " << i;
     }
     EXPECT_TRUE(trimmer.ToolView()->Spinning());
+}
+
+TEST_F(LawnToolView, TheToolsTakeTheLawnOfTheRunningLevelsEnvironment) {
+    engine::ComponentRegistry::Register<TestEnvironment>(
+        std::string(GameplayManager::kEnvironmentManager));
+    TestEnvironment::levelLawn = &lawn;
+    auto* level = runtime.CreateObject("Level")->AddComponent<LevelManager>();
+    level->MakeInstance();
+    level->StartLevel();
+    auto& rake = Equip<RakeHeldItemController>("rake");
+    EXPECT_EQ(rake.ToolView()->Lawn(), &lawn);
+    PastTheDelay();
+    SendPlayerEvent("StartUse");
+    Seconds(0.5f);
+    EXPECT_FALSE(lawn.regrows.empty());
+    TestEnvironment::levelLawn = nullptr;
 }
 
 TEST_F(LawnToolView, WithoutALawnTheToolsOnlyAnimate) {
