@@ -8,7 +8,9 @@
 
 #include <array>
 #include <limits>
+#include <map>
 #include <memory>
+#include <mutex>
 
 namespace engine::crypto {
 
@@ -20,6 +22,7 @@ struct Deleter {
 };
 using CipherContextPtr =
     std::unique_ptr<EVP_CIPHER_CTX, Deleter<EVP_CIPHER_CTX, EVP_CIPHER_CTX_free>>;
+using CipherPtr = std::unique_ptr<EVP_CIPHER, Deleter<EVP_CIPHER, EVP_CIPHER_free>>;
 using BignumPtr = std::unique_ptr<BIGNUM, Deleter<BIGNUM, BN_free>>;
 using ParamBuildPtr = std::unique_ptr<OSSL_PARAM_BLD, Deleter<OSSL_PARAM_BLD, OSSL_PARAM_BLD_free>>;
 using ParamPtr = std::unique_ptr<OSSL_PARAM, Deleter<OSSL_PARAM, OSSL_PARAM_free>>;
@@ -52,13 +55,16 @@ std::optional<Bytes> RunAes128Cbc(std::span<const std::uint8_t> input,
     if (padded && !encrypt && (input.empty() || input.size() % kAesBlockSize != 0)) {
         return std::nullopt;
     }
-    CipherContextPtr context(EVP_CIPHER_CTX_new());
+    // The cipher is looked up once and each thread keeps one context: setting them up costs
+    // more than enciphering a record of a few kilobytes.
+    static const CipherPtr cipher(EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr));
+    thread_local const CipherContextPtr context(EVP_CIPHER_CTX_new());
     Bytes output(input.size() + kAesBlockSize);
     int written = 0;
     int finalWritten = 0;
-    const bool ok = context &&
-                    EVP_CipherInit_ex(context.get(), EVP_aes_128_cbc(), nullptr, key.data(),
-                                      initVector.data(), encrypt ? 1 : 0) == 1 &&
+    const bool ok = cipher && context &&
+                    EVP_CipherInit_ex2(context.get(), cipher.get(), key.data(), initVector.data(),
+                                       encrypt ? 1 : 0, nullptr) == 1 &&
                     EVP_CIPHER_CTX_set_padding(context.get(), padded ? 1 : 0) == 1 &&
                     EVP_CipherUpdate(context.get(), output.data(), &written, input.data(),
                                      static_cast<int>(input.size())) == 1 &&
@@ -106,6 +112,23 @@ KeyPtr MakeRsaPublicKey(const RsaPublicKey& key) {
     return KeyPtr(made);
 }
 
+// The keys of KeptPbkdf2HmacSha1 by their inputs, each input prefixed with its length.
+struct KeptKeys {
+    std::mutex mutex;
+    std::map<std::string, Bytes, std::less<>> keys;
+};
+
+KeptKeys& TheKeptKeys() {
+    static KeptKeys kept;
+    return kept;
+}
+
+void AppendField(std::string& out, std::span<const std::uint8_t> bytes) {
+    const std::uint64_t size = bytes.size();
+    out.append(reinterpret_cast<const char*>(&size), sizeof size);
+    out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
 }  // namespace
 
 std::optional<Bytes> Pbkdf2HmacSha1(std::span<const std::uint8_t> password,
@@ -125,6 +148,35 @@ std::optional<Bytes> Pbkdf2HmacSha1(std::span<const std::uint8_t> password,
     return key;
 }
 
+std::optional<Bytes> KeptPbkdf2HmacSha1(std::span<const std::uint8_t> password,
+                                        std::span<const std::uint8_t> salt, int iterations,
+                                        std::size_t length) {
+    std::string inputs;
+    inputs.reserve(password.size() + salt.size() + 32);
+    AppendField(inputs, password);
+    AppendField(inputs, salt);
+    const std::int64_t numbers[2] = {iterations, static_cast<std::int64_t>(length)};
+    inputs.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
+
+    KeptKeys& kept = TheKeptKeys();
+    {
+        std::lock_guard lock(kept.mutex);
+        if (const auto found = kept.keys.find(inputs); found != kept.keys.end()) {
+            return found->second;
+        }
+    }
+    // Derived outside the lock: another thread's first use of another key does not wait. Two
+    // threads deriving the same key at once both get it; the first one is kept.
+    std::optional<Bytes> key = Pbkdf2HmacSha1(password, salt, iterations, length);
+    if (key) {
+        std::lock_guard lock(kept.mutex);
+        if (kept.keys.size() < kMaxKeptKeys) {
+            kept.keys.try_emplace(std::move(inputs), *key);
+        }
+    }
+    return key;
+}
+
 std::optional<Bytes> Aes128CbcEncrypt(std::span<const std::uint8_t> plain,
                                       std::span<const std::uint8_t> key,
                                       std::span<const std::uint8_t> initVector, Padding padding) {
@@ -138,27 +190,28 @@ std::optional<Bytes> Aes128CbcDecrypt(std::span<const std::uint8_t> cipher,
 }
 
 std::string Base64Encode(std::span<const std::uint8_t> bytes) {
-    std::string text;
-    text.reserve((bytes.size() + 2) / 3 * 4);
+    std::string text((bytes.size() + 2) / 3 * 4, '\0');
+    char* out = text.data();
+    const std::uint8_t* in = bytes.data();
     std::size_t i = 0;
-    for (; i + 3 <= bytes.size(); i += 3) {
+    for (; i + 3 <= bytes.size(); i += 3, out += 4) {
         const std::uint32_t group =
-            (std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
-        text += kAlphabet[(group >> 18) & 63];
-        text += kAlphabet[(group >> 12) & 63];
-        text += kAlphabet[(group >> 6) & 63];
-        text += kAlphabet[group & 63];
+            (std::uint32_t{in[i]} << 16) | (std::uint32_t{in[i + 1]} << 8) | in[i + 2];
+        out[0] = kAlphabet[(group >> 18) & 63];
+        out[1] = kAlphabet[(group >> 12) & 63];
+        out[2] = kAlphabet[(group >> 6) & 63];
+        out[3] = kAlphabet[group & 63];
     }
     const std::size_t rest = bytes.size() - i;
     if (rest > 0) {
-        std::uint32_t group = std::uint32_t{bytes[i]} << 16;
+        std::uint32_t group = std::uint32_t{in[i]} << 16;
         if (rest == 2) {
-            group |= std::uint32_t{bytes[i + 1]} << 8;
+            group |= std::uint32_t{in[i + 1]} << 8;
         }
-        text += kAlphabet[(group >> 18) & 63];
-        text += kAlphabet[(group >> 12) & 63];
-        text += rest == 2 ? kAlphabet[(group >> 6) & 63] : '=';
-        text += '=';
+        out[0] = kAlphabet[(group >> 18) & 63];
+        out[1] = kAlphabet[(group >> 12) & 63];
+        out[2] = rest == 2 ? kAlphabet[(group >> 6) & 63] : '=';
+        out[3] = '=';
     }
     return text;
 }
@@ -167,38 +220,52 @@ std::optional<Bytes> Base64Decode(std::string_view text) {
     if (text.size() % 4 != 0) {
         return std::nullopt;
     }
-    std::size_t padding = 0;
-    if (!text.empty() && text.back() == '=') {
-        padding = text[text.size() - 2] == '=' ? 2 : 1;
+    if (text.empty()) {
+        return Bytes();
     }
-    Bytes bytes;
-    bytes.reserve(text.size() / 4 * 3);
-    for (std::size_t i = 0; i < text.size(); i += 4) {
-        const bool last = i + 4 == text.size();
-        const std::size_t digits = last ? 4 - padding : 4;
-        std::uint32_t group = 0;
-        for (std::size_t j = 0; j < 4; ++j) {
-            int value = 0;
-            if (j < digits) {
-                value = kDecodeTable[static_cast<unsigned char>(text[i + j])];
-                if (value < 0) {
-                    return std::nullopt;
-                }
-            }
-            group = (group << 6) | static_cast<std::uint32_t>(value);
-        }
-        // Canonical text only: the bits of a partial group's last digit that carry no byte are
-        // zero.
-        if ((digits == 2 && (group & 0xFFFF) != 0) || (digits == 3 && (group & 0xFF) != 0)) {
+    const std::size_t padding = text.back() != '=' ? 0 : text[text.size() - 2] == '=' ? 2 : 1;
+    Bytes bytes(text.size() / 4 * 3 - padding);
+    std::uint8_t* out = bytes.data();
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    // Every group but the last is four digits; a character outside the alphabet (padding
+    // included) makes some value negative, which shows in the sign of their union.
+    const std::size_t whole = text.size() - 4;
+    for (std::size_t i = 0; i < whole; i += 4, out += 3) {
+        const int a = kDecodeTable[in[i]];
+        const int b = kDecodeTable[in[i + 1]];
+        const int c = kDecodeTable[in[i + 2]];
+        const int d = kDecodeTable[in[i + 3]];
+        if ((a | b | c | d) < 0) {
             return std::nullopt;
         }
-        bytes.push_back(static_cast<std::uint8_t>(group >> 16));
-        if (digits >= 3) {
-            bytes.push_back(static_cast<std::uint8_t>(group >> 8));
+        const auto group = static_cast<std::uint32_t>((a << 18) | (b << 12) | (c << 6) | d);
+        out[0] = static_cast<std::uint8_t>(group >> 16);
+        out[1] = static_cast<std::uint8_t>(group >> 8);
+        out[2] = static_cast<std::uint8_t>(group);
+    }
+    const std::size_t digits = 4 - padding;
+    std::uint32_t group = 0;
+    for (std::size_t j = 0; j < 4; ++j) {
+        int value = 0;
+        if (j < digits) {
+            value = kDecodeTable[in[whole + j]];
+            if (value < 0) {
+                return std::nullopt;
+            }
         }
-        if (digits == 4) {
-            bytes.push_back(static_cast<std::uint8_t>(group));
-        }
+        group = (group << 6) | static_cast<std::uint32_t>(value);
+    }
+    // Canonical text only: the bits of a partial group's last digit that carry no byte are
+    // zero.
+    if ((digits == 2 && (group & 0xFFFF) != 0) || (digits == 3 && (group & 0xFF) != 0)) {
+        return std::nullopt;
+    }
+    out[0] = static_cast<std::uint8_t>(group >> 16);
+    if (digits >= 3) {
+        out[1] = static_cast<std::uint8_t>(group >> 8);
+    }
+    if (digits == 4) {
+        out[2] = static_cast<std::uint8_t>(group);
     }
     return bytes;
 }

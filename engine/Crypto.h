@@ -8,7 +8,8 @@
 #include <vector>
 
 // The cryptographic primitives the game needs: key derivation, a block cipher, Base64 and
-// signature verification. Every function is pure and may run on several threads at once. A
+// signature verification. Every function may run on several threads at once, and all but the
+// key cache of KeptPbkdf2HmacSha1 are pure. A
 // failure (bad sizes, bad padding, a library error, malformed input) always gives nothing or
 // false, never partial or garbage output.
 namespace engine::crypto {
@@ -25,6 +26,15 @@ inline std::span<const std::uint8_t> AsBytes(std::string_view text) {
 std::optional<Bytes> Pbkdf2HmacSha1(std::span<const std::uint8_t> password,
                                     std::span<const std::uint8_t> salt, int iterations,
                                     std::size_t length);
+
+// Pbkdf2HmacSha1 derived once per (password, salt, iterations, length) for the life of the
+// process: the first call derives and keeps the key, later calls return the kept copy. Callers
+// that derive the same fixed key for every message (the save-record cipher) pay the derivation
+// only once. At most kMaxKeptKeys keys are kept; past that keys are derived on every call.
+constexpr std::size_t kMaxKeptKeys = 64;
+std::optional<Bytes> KeptPbkdf2HmacSha1(std::span<const std::uint8_t> password,
+                                        std::span<const std::uint8_t> salt, int iterations,
+                                        std::size_t length);
 
 constexpr std::size_t kAesBlockSize = 16;
 constexpr std::size_t kAes128KeySize = 16;

@@ -17,8 +17,9 @@ constexpr std::size_t kBlock = crypto::kAesBlockSize;
 constexpr std::size_t kKeyBytes = StoredValueCipher::KeySize / 8;
 static_assert(kKeyBytes == crypto::kAes128KeySize);
 
-// AES-128-CBC over whole blocks, without the cipher's own padding, under a key derived afresh
-// from the password.
+// AES-128-CBC over whole blocks, without the cipher's own padding, under the key derived from
+// the password. The key depends only on the password and the constants, so it is derived once
+// per process and kept (the records' bytes are the same either way).
 std::optional<crypto::Bytes> RunCipher(std::span<const std::uint8_t> input,
                                        std::string_view password, const CipherConstants& constants,
                                        bool encrypt) {
@@ -26,8 +27,8 @@ std::optional<crypto::Bytes> RunCipher(std::span<const std::uint8_t> input,
         return std::nullopt;
     }
     const std::optional<crypto::Bytes> key =
-        crypto::Pbkdf2HmacSha1(crypto::AsBytes(password), crypto::AsBytes(constants.salt),
-                               constants.iterations, kKeyBytes);
+        crypto::KeptPbkdf2HmacSha1(crypto::AsBytes(password), crypto::AsBytes(constants.salt),
+                                   constants.iterations, kKeyBytes);
     if (!key) {
         return std::nullopt;
     }

@@ -25,7 +25,8 @@ struct CipherConstants {
 };
 
 // Turns a text into a Base64 cipher text under a password and back: PBKDF2-HMAC-SHA1 derives a
-// 128-bit key from the password and the fixed salt; AES-128-CBC with the fixed vector enciphers
+// 128-bit key from the password and the fixed salt (once per process for each password; the key
+// is kept); AES-128-CBC with the fixed vector enciphers
 // the bytes, zero-padded to whole blocks. The same text and password always give the same cipher
 // text. This keeps saved files from casual reading and editing; it is not protection.
 //

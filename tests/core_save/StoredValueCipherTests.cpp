@@ -48,6 +48,23 @@ TEST(StoredValueCipherTest, SameTextAndPasswordGiveSameCipherText) {
     EXPECT_NE(Encrypt("{\"money\":300}"), Encrypt("{\"money\":300}", "another-passwd"));
 }
 
+// Computed outside the game (PBKDF2-HMAC-SHA1, AES-128-CBC over the zero-padded text, Base64):
+// the records' bytes do not depend on the key being kept. The two passwords alternate, so a key
+// kept for one password is never used for the other.
+TEST(StoredValueCipherTest, KeptKeysGiveTheRecordsOfAFreshDerivation) {
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(Encrypt("{\"money\":300}"), "Gf3JNf28qUzR+i8NgqzR7g==");
+        EXPECT_EQ(Encrypt("{\"money\":300}", "another-passwd"), "4GZvIdi+vQWlRKufd6w2rQ==");
+        EXPECT_EQ(
+            StoredValueCipher::DecryptString("Gf3JNf28qUzR+i8NgqzR7g==", kPassword, kConstants),
+            "{\"money\":300}");
+    }
+    // Other constants under the same password derive their own key.
+    const CipherConstants otherSalt{"fedcba9876543210", kConstants.initVector, 1000};
+    EXPECT_NE(StoredValueCipher::EncryptString("{\"money\":300}", kPassword, otherSalt).value(),
+              "Gf3JNf28qUzR+i8NgqzR7g==");
+}
+
 TEST(StoredValueCipherTest, WrongPasswordGivesGarbageNotAFailure) {
     const auto text =
         StoredValueCipher::DecryptString(Encrypt("{\"a\":1}"), "wrong-password", kConstants);

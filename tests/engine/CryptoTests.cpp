@@ -38,6 +38,12 @@ TEST_P(Pbkdf2Test, DerivesThePublishedKey) {
     const Bytes expected = FromHex(c.keyHex);
     EXPECT_EQ(Pbkdf2HmacSha1(AsBytes(c.password), AsBytes(c.salt), c.iterations, expected.size()),
               expected);
+    // Derived on first use and kept: the second call answers from what was kept.
+    for (int call = 0; call < 2; ++call) {
+        EXPECT_EQ(
+            KeptPbkdf2HmacSha1(AsBytes(c.password), AsBytes(c.salt), c.iterations, expected.size()),
+            expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -56,6 +62,33 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Pbkdf2Test, RefusesZeroRoundsOrLength) {
     EXPECT_FALSE(Pbkdf2HmacSha1(AsBytes("password"), AsBytes("salt"), 0, 16).has_value());
     EXPECT_FALSE(Pbkdf2HmacSha1(AsBytes("password"), AsBytes("salt"), 1, 0).has_value());
+}
+
+TEST(Pbkdf2Test, KeptKeysAreKeptPerInputs) {
+    // The same bytes split differently between password and salt, or another round count or
+    // length, are other keys.
+    const auto kept = [](std::string_view password, std::string_view salt, int rounds,
+                         std::size_t length) {
+        return KeptPbkdf2HmacSha1(AsBytes(password), AsBytes(salt), rounds, length);
+    };
+    const auto fresh = [](std::string_view password, std::string_view salt, int rounds,
+                          std::size_t length) {
+        return Pbkdf2HmacSha1(AsBytes(password), AsBytes(salt), rounds, length);
+    };
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(kept("ab", "c", 3, 16), fresh("ab", "c", 3, 16));
+        EXPECT_EQ(kept("a", "bc", 3, 16), fresh("a", "bc", 3, 16));
+        EXPECT_EQ(kept("a", "bc", 4, 16), fresh("a", "bc", 4, 16));
+        EXPECT_EQ(kept("a", "bc", 4, 20), fresh("a", "bc", 4, 20));
+    }
+    EXPECT_NE(kept("ab", "c", 3, 16), kept("a", "bc", 3, 16));
+    EXPECT_FALSE(kept("a", "bc", 0, 16).has_value());
+    // Past the kept ones, keys are still right, only derived again.
+    for (std::size_t i = 0; i < kMaxKeptKeys + 8; ++i) {
+        const std::string password = "password-" + std::to_string(i);
+        EXPECT_EQ(kept(password, "salt", 2, 16), fresh(password, "salt", 2, 16)) << i;
+        EXPECT_EQ(kept(password, "salt", 2, 16), fresh(password, "salt", 2, 16)) << i;
+    }
 }
 
 // RFC 4648 section 10.
@@ -96,6 +129,13 @@ TEST(Base64Test, DecodingRefusesAnythingButCanonicalText) {
          {"Zg=", "Zm9", "Zm9v\n", " Zm9v", "Zm 9", "Zm9v====", "Z===", "====", "Zg=a",
           "Z=g=", "Zg==Zm9v", "Zm9-", "Zm9_", "Zh==", "Zm9=", "Zm8\x80"}) {
         EXPECT_FALSE(Base64Decode(bad).has_value()) << '"' << bad << '"';
+    }
+    // A bad character in any position of a long text, not only in its last group.
+    const std::string good = Base64Encode(Bytes(300, 0xA5));
+    for (std::size_t i = 0; i < good.size(); ++i) {
+        std::string bad = good;
+        bad[i] = i % 2 == 0 ? '=' : '*';
+        EXPECT_FALSE(Base64Decode(bad).has_value()) << i;
     }
 }
 
