@@ -114,7 +114,10 @@ std::optional<std::string> Archive::Extract(std::size_t index, std::string_view 
     std::string data;
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat_index(m_handle->zip, index, 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)) {
+    if (zip_stat_index(m_handle->zip, index, 0, &stat) != 0) {
+        zip_stat_init(&stat);
+    }
+    if (stat.valid & ZIP_STAT_SIZE) {
         // The header's size is only a hint: a damaged one must not make the reserve throw.
         constexpr zip_uint64_t kMaxReserve = 64u << 20;
         data.reserve(static_cast<std::size_t>(std::min(stat.size, kMaxReserve)));
@@ -123,11 +126,17 @@ std::optional<std::string> Archive::Extract(std::size_t index, std::string_view 
     while (true) {
         const zip_int64_t read = zip_fread(file.get(), buffer, sizeof buffer);
         if (read < 0) {
-            // A wrong traditional password can pass the header check and fail only here.
+            // A wrong traditional password passes the one-byte header check for about one
+            // password in 256 and fails only here: as a checksum mismatch, or as compressed data
+            // that does not inflate.
             const int code = zip_error_code_zip(zip_file_get_error(file.get()));
-            m_lastError = code == ZIP_ER_CRC || code == ZIP_ER_WRONGPASSWD
-                              ? "Wrong archive password for entry " + *name
-                              : "Cannot read archive entry " + *name + ": " + ErrorText(code);
+            const bool encrypted = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 &&
+                                   stat.encryption_method != ZIP_EM_NONE;
+            const bool garbled =
+                code == ZIP_ER_CRC || code == ZIP_ER_WRONGPASSWD ||
+                (encrypted && (code == ZIP_ER_ZLIB || code == ZIP_ER_COMPRESSED_DATA));
+            m_lastError = garbled ? "Wrong archive password for entry " + *name
+                                  : "Cannot read archive entry " + *name + ": " + ErrorText(code);
             return std::nullopt;
         }
         if (read == 0) {

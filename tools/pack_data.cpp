@@ -3,9 +3,17 @@
 //   pack_data OUTPUT INPUT...
 //
 // Every input is checked to be valid JSON and stored at the archive root under its file name,
-// encrypted (AES-256) with the archive password of the current secrets (environment overrides
-// included). Entries are sorted by name and carry a fixed time so that the same inputs give the
-// same archive.
+// protected with the archive password of the current secrets (environment overrides included).
+// Entries are sorted by name and carry a fixed time, so that the same inputs give the same
+// entries; only the random header of each entry's protection differs from one packing to the next.
+//
+// The protection is the traditional ZIP encryption. The password only keeps the documents from
+// casual reading (it ships with the game), and the game opens the archive at every start: an
+// AES-protected entry costs a PBKDF2 key derivation of its own (about 2 ms each here, 24 ms for
+// twelve entries, most of the start-up), while a traditional one costs a few microseconds more
+// than an unprotected entry. Extracting AES entries in parallel on the workers still spends the
+// same 24 ms of processor time and needs four idle cores to reach 7 ms of wall time; the
+// traditional protection opens the whole archive in under 1 ms on one thread.
 #include <zip.h>
 
 #include <algorithm>
@@ -45,9 +53,62 @@ bool ReadDocument(const std::filesystem::path& path, Document& out) {
     return true;
 }
 
+// A source over a document's text that reports the fixed entry time as its own. The traditional
+// protection's check byte is taken from the source's time when the entry is written, and read back
+// against the entry's recorded time, so the two must be the same.
+struct FixedTimeSource {
+    const std::string* text = nullptr;
+    std::size_t offset = 0;
+    zip_error_t error{};
+};
+
+zip_int64_t ReadFixedTimeSource(void* state, void* data, zip_uint64_t length,
+                                zip_source_cmd_t command) {
+    auto* source = static_cast<FixedTimeSource*>(state);
+    switch (command) {
+        case ZIP_SOURCE_OPEN:
+            source->offset = 0;
+            return 0;
+        case ZIP_SOURCE_READ: {
+            const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(length),
+                                                            source->text->size() - source->offset);
+            std::copy_n(source->text->data() + source->offset, count, static_cast<char*>(data));
+            source->offset += count;
+            return static_cast<zip_int64_t>(count);
+        }
+        case ZIP_SOURCE_CLOSE:
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            auto* stat = static_cast<zip_stat_t*>(data);
+            zip_stat_init(stat);
+            stat->size = source->text->size();
+            stat->mtime = kEntryTime;
+            stat->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&source->error, data, length);
+        case ZIP_SOURCE_FREE:
+            zip_error_fini(&source->error);
+            delete source;
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ,
+                                                  ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default:
+            zip_error_set(&source->error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+    }
+}
+
 bool AddDocument(zip_t* zip, const Document& document, const std::string& password) {
-    zip_source_t* source = zip_source_buffer(zip, document.text.data(), document.text.size(), 0);
+    auto* state = new FixedTimeSource{&document.text, 0, {}};
+    zip_error_init(&state->error);
+    zip_source_t* source = zip_source_function(zip, ReadFixedTimeSource, state);
     if (source == nullptr) {
+        zip_error_fini(&state->error);
+        delete state;
         return false;
     }
     const zip_int64_t index =
@@ -57,8 +118,8 @@ bool AddDocument(zip_t* zip, const Document& document, const std::string& passwo
         return false;
     }
     const auto entry = static_cast<zip_uint64_t>(index);
-    return zip_file_set_encryption(zip, entry, ZIP_EM_AES_256, password.c_str()) == 0 &&
-           zip_file_set_mtime(zip, entry, kEntryTime, 0) == 0;
+    return zip_file_set_mtime(zip, entry, kEntryTime, 0) == 0 &&
+           zip_file_set_encryption(zip, entry, ZIP_EM_TRAD_PKWARE, password.c_str()) == 0;
 }
 
 }  // namespace
@@ -73,8 +134,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pack_data: %s was not accepted\n", refused.front().c_str());
         return 1;
     }
-    if (!zip_encryption_method_supported(ZIP_EM_AES_256, 1)) {
-        std::fprintf(stderr, "pack_data: this libzip cannot write AES-encrypted entries\n");
+    if (!zip_encryption_method_supported(ZIP_EM_TRAD_PKWARE, 1)) {
+        std::fprintf(stderr, "pack_data: this libzip cannot write encrypted entries\n");
         return 1;
     }
 

@@ -37,6 +37,44 @@ TEST(DataArchive, EveryEntryIsProtectedByThePassword) {
     }
 }
 
+TEST(DataArchive, PackedEntriesUseTheProtectionWithoutAKeyDerivation) {
+    // The game opens the archive at every start; an AES entry would cost a PBKDF2 derivation.
+    const std::vector<std::uint8_t> bytes = PackedArchiveBytes();
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, nullptr);
+    zip_t* zip = zip_open_from_source(source, ZIP_RDONLY, nullptr);
+    ASSERT_NE(zip, nullptr);
+    ASSERT_EQ(zip_get_num_entries(zip, 0), kGameDataFileCount);
+    for (zip_uint64_t index = 0; index < static_cast<zip_uint64_t>(kGameDataFileCount); ++index) {
+        zip_stat_t stat;
+        ASSERT_EQ(zip_stat_index(zip, index, 0, &stat), 0);
+        EXPECT_EQ(stat.encryption_method, ZIP_EM_TRAD_PKWARE) << stat.name;
+    }
+    zip_discard(zip);
+}
+
+TEST(DataArchive, EveryWrongPasswordIsReportedAsOne) {
+    // The traditional protection checks one byte derived from the password, so about one wrong
+    // password in 256 gets past it and fails only while the entry is read (as a checksum error
+    // or as data that does not inflate).
+    std::string text = "{\"items\":[";
+    for (int i = 0; i < 200; ++i) {
+        text += "{\"name\":\"chair_" + std::to_string(i) + "\"},";
+    }
+    text += "{}]}";
+    for (const zip_uint16_t method : {ZIP_EM_TRAD_PKWARE, ZIP_EM_AES_256}) {
+        const auto archive =
+            engine::Archive::Open(MakeArchive({{"a.json", text}}, Password(), method));
+        ASSERT_TRUE(archive);
+        EXPECT_EQ(archive->Extract(0, Password()), text);
+        const int tries = method == ZIP_EM_TRAD_PKWARE ? 1500 : 3;
+        for (int i = 0; i < tries; ++i) {
+            const std::string wrong = "wrong password " + std::to_string(i);
+            EXPECT_FALSE(archive->Extract(0, wrong)) << wrong;
+            EXPECT_EQ(archive->LastError(), "Wrong archive password for entry a.json") << wrong;
+        }
+    }
+}
+
 TEST(DataArchive, WrongPasswordIsAClearErrorAndLoadsNothing) {
     const auto archive = engine::Archive::Open(PackedArchiveBytes());
     ASSERT_TRUE(archive);

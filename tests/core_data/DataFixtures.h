@@ -29,9 +29,10 @@ inline std::vector<std::uint8_t> PackedArchiveBytes() {
     return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
 }
 
-// A small archive of the given entries, each encrypted with the password.
+// A small archive of the given entries, each encrypted with the password by the method.
 inline std::vector<std::uint8_t> MakeArchive(
-    const Documents& entries, const std::string& password = GameSecrets().archivePassword) {
+    const Documents& entries, const std::string& password = GameSecrets().archivePassword,
+    zip_uint16_t method = ZIP_EM_AES_256) {
     const auto path =
         std::filesystem::temp_directory_path() /
         ("core_data_" + std::to_string(reinterpret_cast<std::uintptr_t>(&entries)) + ".zip");
@@ -40,8 +41,7 @@ inline std::vector<std::uint8_t> MakeArchive(
     for (const auto& [name, text] : entries) {
         zip_source_t* source = zip_source_buffer(zip, text.data(), text.size(), 0);
         const zip_int64_t index = zip_file_add(zip, name.c_str(), source, ZIP_FL_OVERWRITE);
-        zip_file_set_encryption(zip, static_cast<zip_uint64_t>(index), ZIP_EM_AES_256,
-                                password.c_str());
+        zip_file_set_encryption(zip, static_cast<zip_uint64_t>(index), method, password.c_str());
     }
     zip_close(zip);
     std::ifstream stream(path, std::ios::binary);
