@@ -1,5 +1,6 @@
 #include "core/save/SecureFileStorage.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -36,11 +37,20 @@ std::filesystem::path ChooseFolder(engine::PrivateStorage& storage) {
 
 SecureFileStorage::SecureFileStorage(std::filesystem::path folder, engine::WorkerPool& workers,
                                      CipherConstants constants)
-    : m_folder(std::move(folder)), m_workers(workers), m_constants(std::move(constants)) {
+    : m_folder(std::move(folder)),
+      m_workers(workers),
+      m_constants(std::move(constants)),
+      m_shared(std::make_shared<Shared>()) {
     engine::Files::EnsureDirectory(m_folder);
+    m_shared->folder = m_folder;
+    m_shared->constants = m_constants;
 }
 
-SecureFileStorage::~SecureFileStorage() = default;
+SecureFileStorage::~SecureFileStorage() {
+    // Writes not started yet go with the store, as their outcomes would; a running one ends.
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->tasks.clear();
+}
 
 SecureFileStorage& SecureFileStorage::Instance() {
     engine::Runtime* runtime = engine::Runtime::Current();
@@ -123,16 +133,34 @@ bool SecureFileStorage::SaveSync(std::string_view key, std::string_view text,
     if (!CheckKey(key)) {
         return false;
     }
-    if (KeyQueue* queue = FindQueue(key)) {
-        // Older texts must not land after this one.
-        ++queue->epoch;
-        DropWaiting(*queue, SaveOutcome::Superseded);
-    }
+    // Older texts must not land after this one.
+    Supersede(key);
+    const auto cipherText = StoredValueCipher::EncryptString(text, password, m_constants);
+    // Under the key's lock: a worker still writing an older text finishes first.
+    const std::unique_lock lock = LockGate(key);
     if (!CheckWritable(key)) {
         return false;
     }
-    const auto cipherText = StoredValueCipher::EncryptString(text, password, m_constants);
     return cipherText && WriteFile(GetFilePath(key), *cipherText);
+}
+
+std::unique_lock<std::mutex> SecureFileStorage::LockGate(std::string_view key) {
+    KeyQueue* queue = FindQueue(key);
+    return queue == nullptr ? std::unique_lock<std::mutex>()
+                            : std::unique_lock<std::mutex>(queue->gate->mutex);
+}
+
+void SecureFileStorage::Supersede(std::string_view key) {
+    KeyQueue* queue = FindQueue(key);
+    if (queue == nullptr) {
+        return;
+    }
+    {
+        std::lock_guard lock(queue->gate->mutex);
+        ++queue->gate->epoch;
+    }
+    // The callbacks run without the lock: they may save the key again.
+    DropWaiting(*queue, SaveOutcome::Superseded);
 }
 
 void SecureFileStorage::SaveAsync(std::string_view key, std::string text, std::string password,
@@ -143,9 +171,12 @@ void SecureFileStorage::SaveAsync(std::string_view key, std::string text, std::s
         }
         return;
     }
-    SaveJob job{std::move(text), std::move(password), GetFilePath(key), std::move(done)};
+    SaveJob job{std::move(text), std::move(password), std::move(done)};
     auto [entry, created] = m_queues.try_emplace(std::string(key));
     KeyQueue& queue = entry->second;
+    if (created) {
+        queue.gate->guarded = IsGuarded(key);  // No worker knows the gate yet.
+    }
     if (queue.busy) {
         queue.waiting.push_back(std::move(job));
     } else {
@@ -155,33 +186,100 @@ void SecureFileStorage::SaveAsync(std::string_view key, std::string text, std::s
 
 void SecureFileStorage::Start(const std::string& key, KeyQueue& queue, SaveJob job) {
     queue.busy = true;
-    auto work = [text = std::move(job.text), password = std::move(job.password),
-                 constants = m_constants](const engine::CancelToken&) {
-        return StoredValueCipher::EncryptString(text, password, constants);
-    };
-    auto completion = [self = engine::Handle<SecureFileStorage>(this), key, epoch = queue.epoch,
-                       path = std::move(job.path), done = std::move(job.done)](
-                          engine::JobStatus status, std::optional<std::string> cipherText) {
-        if (SecureFileStorage* store = self.Get()) {
-            store->OnJobDone(key, epoch, path, done,
-                             status == engine::JobStatus::Completed && cipherText.has_value(),
-                             cipherText.value_or(std::string()));
-        }
-    };
-    m_workers.Run(std::move(work), std::move(completion));
+    queue.runningDone = std::move(job.done);
+    // The epoch is only changed on this thread, so it is read here without the lock.
+    m_outbox.push_back(
+        {queue.gate, queue.gate->epoch, key, std::move(job.text), std::move(job.password)});
+    ++m_inFlight;
+    SchedulePump();
 }
 
-void SecureFileStorage::OnJobDone(const std::string& key, std::uint64_t epoch,
-                                  const std::filesystem::path& path, const SaveDone& done,
-                                  bool enciphered, const std::string& cipherText) {
+void SecureFileStorage::SchedulePump() {
+    if (m_pumpScheduled) {
+        return;
+    }
+    m_pumpScheduled = true;
+    // An empty job: its completion comes in a later frame, after this frame's writes were
+    // queued, and hands them over together.
+    m_workers.Run([](const engine::CancelToken&) {},
+                  [self = engine::Handle<SecureFileStorage>(this)](engine::JobStatus) {
+                      if (SecureFileStorage* store = self.Get()) {
+                          store->Pump();
+                      }
+                  });
+}
+
+void SecureFileStorage::Pump() {
+    m_pumpScheduled = false;
+    std::vector<WriteResult> taken;
+    unsigned newWriters = 0;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        for (WriteTask& task : m_outbox) {
+            m_shared->tasks.push_back(std::move(task));
+        }
+        const std::size_t idle = kMaxWriters - m_shared->writers;
+        newWriters = static_cast<unsigned>(std::min(idle, m_shared->tasks.size()));
+        m_shared->writers += newWriters;
+        const std::size_t count = std::min(kMaxResultsPerFrame, m_shared->results.size());
+        taken.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            taken.push_back(std::move(m_shared->results.front()));
+            m_shared->results.pop_front();
+        }
+    }
+    m_outbox.clear();
+    for (unsigned i = 0; i < newWriters; ++i) {
+        m_workers.Run(
+            [shared = m_shared](const engine::CancelToken& token) { RunWriter(*shared, token); });
+    }
+    m_inFlight -= taken.size();
+    for (const WriteResult& result : taken) {
+        OnJobDone(result.key, result.outcome);
+    }
+    // Again next frame while writes are out or their outcomes wait.
+    if (m_inFlight > 0 || !m_outbox.empty()) {
+        SchedulePump();
+    }
+}
+
+void SecureFileStorage::RunWriter(Shared& shared, const engine::CancelToken& token) {
+    std::unique_lock lock(shared.mutex);
+    while (!shared.tasks.empty() && !token.IsCancellationRequested()) {
+        WriteTask task = std::move(shared.tasks.front());
+        shared.tasks.pop_front();
+        lock.unlock();
+        const SaveOutcome outcome = Write(shared, task);
+        lock.lock();
+        shared.results.push_back({std::move(task.key), outcome});
+    }
+    --shared.writers;
+}
+
+SaveOutcome SecureFileStorage::Write(const Shared& shared, WriteTask& task) {
+    const auto cipherText =
+        StoredValueCipher::EncryptString(task.text, task.password, shared.constants);
+    std::lock_guard lock(task.gate->mutex);
+    if (task.epoch != task.gate->epoch) {
+        return SaveOutcome::Superseded;
+    }
+    if (!cipherText) {
+        return SaveOutcome::Failed;
+    }
+    if (task.gate->guarded) {
+        engine::Log::Error("Save record " + task.key +
+                           " is kept as it is: its damaged file could not be copied");
+        return SaveOutcome::Failed;
+    }
+    return WriteFile(shared.folder / (task.key + std::string(kExtension)), *cipherText)
+               ? SaveOutcome::Written
+               : SaveOutcome::Failed;
+}
+
+void SecureFileStorage::OnJobDone(const std::string& key, SaveOutcome outcome) {
     KeyQueue& queue = m_queues[key];
     queue.busy = false;
-    SaveOutcome outcome = SaveOutcome::Superseded;
-    if (epoch == queue.epoch) {
-        outcome = enciphered && CheckWritable(key) && WriteFile(path, cipherText)
-                      ? SaveOutcome::Written
-                      : SaveOutcome::Failed;
-    }
+    const SaveDone done = std::exchange(queue.runningDone, {});
     // A failed job does not hold up the ones behind it.
     if (!queue.waiting.empty()) {
         SaveJob next = std::move(queue.waiting.front());
@@ -217,21 +315,27 @@ RecordLoad SecureFileStorage::LoadRecord(std::string_view key, std::string_view 
     if (status.type() == std::filesystem::file_type::not_found) {
         return {RecordStatus::Absent, {}};
     }
+    // A worker does not replace the file between the read and the copy of damaged bytes.
+    const std::unique_lock lock = LockGate(key);
     // Anything else that is there, even when it can't be inspected, is a record of this key.
-    const std::optional<std::string> cipherText = ReadFile(path);
+    std::optional<std::string> content = engine::Files::ReadText(path);
+    const std::optional<std::string> cipherText =
+        content ? DecodeRecord(*content) : std::optional<std::string>();
     if (!cipherText) {
         engine::Log::Error("Can't read save record " + std::string(key));
-        KeepUnreadableCopy(key);
+        KeepUnreadableCopy(key, content);
         return {RecordStatus::Unreadable, {}};
     }
     std::optional<std::string> text =
         StoredValueCipher::DecryptString(*cipherText, password, m_constants);
     if (!text) {
         engine::Log::Error("Can't decipher save record " + std::string(key));
-        KeepUnreadableCopy(key);
+        KeepUnreadableCopy(key, content);
         return {RecordStatus::Unreadable, {}};
     }
-    m_guarded.erase(std::string(key));  // It reads again: an owner that can't parse it copies it.
+    SetGuarded(key, false);  // It reads again: an owner that can't parse it copies it.
+    m_lastReadKey = key;
+    m_lastReadBytes = std::move(*content);
     return {RecordStatus::Read, std::move(*text)};
 }
 
@@ -240,7 +344,24 @@ void SecureFileStorage::KeepUnparsable(std::string_view key) {
         return;
     }
     engine::Log::Error("Save record " + std::string(key) + " can't be parsed");
-    KeepUnreadableCopy(key);
+    const std::unique_lock lock = LockGate(key);
+    if (m_lastReadKey == key) {
+        // The bytes the owner was given, even if a queued write has replaced the file since.
+        KeepUnreadableCopy(key, m_lastReadBytes);
+    } else {
+        KeepUnreadableCopy(key);
+    }
+}
+
+void SecureFileStorage::SetGuarded(std::string_view key, bool guarded) {
+    if (guarded) {
+        m_guarded.insert(std::string(key));
+    } else if (const auto found = m_guarded.find(key); found != m_guarded.end()) {
+        m_guarded.erase(found);
+    }
+    if (KeyQueue* queue = FindQueue(key)) {
+        queue->gate->guarded = guarded;  // The caller holds the gate's lock.
+    }
 }
 
 bool SecureFileStorage::IsGuarded(std::string_view key) const {
@@ -256,15 +377,16 @@ bool SecureFileStorage::CheckWritable(std::string_view key) const {
     return false;
 }
 
-void SecureFileStorage::KeepUnreadableCopy(std::string_view key) {
+void SecureFileStorage::KeepUnreadableCopy(std::string_view key,
+                                           const std::optional<std::string>& read) {
     // The owner may write a fresh record over the damaged one; a byte-identical copy beside it
     // keeps the player's data for recovery. An earlier copy is never replaced: each different
     // damaged content gets its own name ("x.kgs.unreadable", then "x.kgs.unreadable.2", ...).
     const std::filesystem::path path = GetFilePath(key);
-    const std::optional<std::string> bytes = RawBytes(path);
+    const std::optional<std::string> bytes = read ? read : RawBytes(path);
     if (!bytes) {
         // Without a copy the file must stay as it is: writes and deletes of the key are refused.
-        m_guarded.insert(std::string(key));
+        SetGuarded(key, true);
         engine::Log::Error("Can't keep a copy of the unreadable save record " + path.string() +
                            "; it will not be written over");
         return;
@@ -281,15 +403,15 @@ void SecureFileStorage::KeepUnreadableCopy(std::string_view key) {
             continue;
         }
         if (!error && taken) {
-            m_guarded.erase(std::string(key));
+            SetGuarded(key, false);
             return;  // These damaged bytes are kept already.
         }
         if (!error && engine::Files::WriteAtomic(copy, *bytes) && RawBytes(copy) == bytes) {
-            m_guarded.erase(std::string(key));
+            SetGuarded(key, false);
             engine::Log::Warning("Kept a copy of the unreadable save record: " + copy.string());
             return;
         }
-        m_guarded.insert(std::string(key));
+        SetGuarded(key, true);
         engine::Log::Error("Can't keep a copy of the unreadable save record " + path.string() +
                            "; it will not be written over");
         return;
@@ -314,11 +436,15 @@ bool SecureFileStorage::LoadAsync(std::string_view key, std::string_view passwor
         callback(std::string());
         return true;
     }
-    std::optional<std::string> cipherText = ReadFile(path);
-    if (!cipherText) {
-        engine::Log::Error("Can't read save record " + std::string(key));
-        KeepUnreadableCopy(key);
-        return false;
+    std::optional<std::string> cipherText;
+    {
+        const std::unique_lock lock = LockGate(key);
+        cipherText = ReadFile(path);
+        if (!cipherText) {
+            engine::Log::Error("Can't read save record " + std::string(key));
+            KeepUnreadableCopy(key);
+            return false;
+        }
     }
     m_loadBusy = true;
     auto work = [cipherText = std::move(*cipherText), password = std::string(password),
@@ -347,10 +473,8 @@ void SecureFileStorage::Delete(std::string_view key) {
     if (!CheckKey(key)) {
         return;
     }
-    if (KeyQueue* queue = FindQueue(key)) {
-        ++queue->epoch;
-        DropWaiting(*queue, SaveOutcome::Superseded);
-    }
+    Supersede(key);
+    const std::unique_lock lock = LockGate(key);
     if (CheckWritable(key)) {
         engine::Files::Delete(GetFilePath(key));
     }

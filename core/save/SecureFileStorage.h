@@ -5,16 +5,20 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/save/RecordLoad.h"
 #include "core/save/StoredValueCipher.h"
 #include "engine/Handle.h"
 
 namespace engine {
+class CancelToken;
 class Runtime;
 class WorkerPool;
 }  // namespace engine
@@ -35,18 +39,26 @@ enum class SaveOutcome {
 // set on every byte but the last), then the text: the Base64 cipher text of StoredValueCipher.
 //
 // Writes replace a file atomically (temporary file, flush, rename), so a failed write keeps the
-// previous record. Queued writes are enciphered on background workers and written on the main
-// thread in request order per key; keys run in parallel. A synchronous write or a delete of a key
-// supersedes every older queued or running write of that key.
+// previous record. Queued writes are enciphered and written on background workers, in request
+// order per key; keys run in parallel. The main thread only queues the texts: those of one frame
+// go to the workers in one batch when the completions of the next frame run, and at most
+// kMaxResultsPerFrame outcomes are taken per frame. A synchronous write or a delete of a key
+// supersedes every older queued or running write of that key: a worker writes a key only under
+// the key's lock and only while no newer synchronous write or delete of it has happened.
 //
 // Record keys become file names, so only letters, digits, "_", "-" and "." are accepted, and not
 // "..": anything else is refused with an error.
 //
-// Main thread only; the workers only encipher and decipher their own copies.
+// Main thread only; the workers encipher, decipher and write their own copies.
 class SecureFileStorage : public engine::Trackable {
 public:
     using SaveDone = std::function<void(SaveOutcome)>;
     using LoadDone = std::function<void(std::optional<std::string>)>;
+
+    // Outcomes of queued writes taken per frame; the rest wait for the next frames.
+    static constexpr std::size_t kMaxResultsPerFrame = 128;
+    // Workers writing queued records at once.
+    static constexpr unsigned kMaxWriters = 2;
 
     // folder: where the files go (created when missing); workers: whose completions the caller's
     // frame loop drains.
@@ -104,37 +116,85 @@ private:
     struct SaveJob {
         std::string text;
         std::string password;
-        std::filesystem::path path;
         SaveDone done;
+    };
+    // Shared by the main thread and the workers writing one key. The main thread changes epoch
+    // and guarded only under the mutex; a worker checks them and writes under it.
+    struct KeyGate {
+        std::mutex mutex;
+        // Bumped by a synchronous write or a delete: a running job of an older epoch is stale.
+        std::uint64_t epoch = 0;
+        // The key's damaged file could not be copied: it is never written over.
+        bool guarded = false;
     };
     struct KeyQueue {
         std::deque<SaveJob> waiting;
         bool busy = false;
-        // Bumped by a synchronous write or a delete: a running job of an older epoch is stale.
+        SaveDone runningDone;  // Of the job handed to the workers.
+        std::shared_ptr<KeyGate> gate = std::make_shared<KeyGate>();
+    };
+    // One queued write as the workers see it.
+    struct WriteTask {
+        std::shared_ptr<KeyGate> gate;
         std::uint64_t epoch = 0;
+        std::string key;
+        std::string text;
+        std::string password;
+    };
+    struct WriteResult {
+        std::string key;
+        SaveOutcome outcome = SaveOutcome::Failed;
+    };
+    // What the workers share with the store; kept alive by running writers.
+    struct Shared {
+        std::filesystem::path folder;
+        CipherConstants constants;
+        std::mutex mutex;
+        std::deque<WriteTask> tasks;
+        std::deque<WriteResult> results;
+        unsigned writers = 0;
     };
 
     // Logs and returns false for a refused key.
     static bool CheckKey(std::string_view key);
     KeyQueue* FindQueue(std::string_view key);
     const KeyQueue* FindQueue(std::string_view key) const;
+    // The key's gate lock when it has a queue (so a worker may be writing it); none otherwise.
+    std::unique_lock<std::mutex> LockGate(std::string_view key);
+    // Makes every running or queued write of the key stale and drops the queued ones.
+    void Supersede(std::string_view key);
     static void DropWaiting(KeyQueue& queue, SaveOutcome outcome);
     void Start(const std::string& key, KeyQueue& queue, SaveJob job);
-    void OnJobDone(const std::string& key, std::uint64_t epoch, const std::filesystem::path& path,
-                   const SaveDone& done, bool enciphered, const std::string& cipherText);
+    // Runs at the end of a frame: hands the frame's writes over and takes finished ones.
+    void SchedulePump();
+    void Pump();
+    static void RunWriter(Shared& shared, const engine::CancelToken& token);
+    static SaveOutcome Write(const Shared& shared, WriteTask& task);
+    void OnJobDone(const std::string& key, SaveOutcome outcome);
     static bool WriteFile(const std::filesystem::path& path, std::string_view cipherText);
     static std::optional<std::string> ReadFile(const std::filesystem::path& path);
-    // Copies the key's damaged file aside; when no copy can be made the key is guarded.
-    void KeepUnreadableCopy(std::string_view key);
+    // Copies the key's damaged file (or the given bytes read from it) aside; when no copy can be
+    // made the key is guarded. The caller holds the key's gate lock.
+    void KeepUnreadableCopy(std::string_view key,
+                            const std::optional<std::string>& bytes = std::nullopt);
     static std::optional<std::string> RawBytes(const std::filesystem::path& path);
     bool IsGuarded(std::string_view key) const;
+    void SetGuarded(std::string_view key, bool guarded);
     // Logs and returns false for a guarded key.
     bool CheckWritable(std::string_view key) const;
 
     std::filesystem::path m_folder;
     engine::WorkerPool& m_workers;
     CipherConstants m_constants;
+    std::shared_ptr<Shared> m_shared;
     std::map<std::string, KeyQueue, std::less<>> m_queues;
+    std::vector<WriteTask> m_outbox;  // Started this frame, not handed over yet.
+    std::size_t m_inFlight = 0;       // Started writes whose outcome has not been taken.
+    bool m_pumpScheduled = false;
+    // The raw bytes of the last record read, for KeepUnparsable: a queued write may replace the
+    // file before its owner finds it can't parse the text.
+    std::string m_lastReadKey;
+    std::string m_lastReadBytes;
     bool m_loadBusy = false;
     // Keys whose damaged file could not be copied: never written over or deleted in this run.
     std::set<std::string, std::less<>> m_guarded;

@@ -3,6 +3,8 @@
 #include <array>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -194,14 +196,88 @@ TEST_F(SecureFileStorageTest, FailedWriteKeepsTheOldFileAndTheQueueMoving) {
 
     Queue("player", "fails");
     Queue("player", "after the failure");
-    m_workers.WaitIdle();
-    m_workers.DrainCompletions();  // The first job's write fails...
+    while (m_outcomes.empty()) {  // The first job's write fails...
+        m_workers.WaitIdle();
+        m_workers.DrainCompletions();
+    }
     engine::WriteFaults::afterOpen = nullptr;
     Settle();  // ...and the next one still runs.
     const std::vector<std::pair<std::string, SaveOutcome>> expected{
         {"fails", SaveOutcome::Failed}, {"after the failure", SaveOutcome::Written}};
     EXPECT_EQ(m_outcomes, expected);
     EXPECT_EQ(Load("player"), "after the failure");
+}
+
+TEST_F(SecureFileStorageTest, QueuedWritesRunOnTheWorkersAfterTheFrameThatQueuedThem) {
+    std::vector<std::thread::id> writers;
+    std::mutex mutex;
+    engine::WriteFaults::afterOpen = [&](const std::filesystem::path&) {
+        std::lock_guard lock(mutex);
+        writers.push_back(std::this_thread::get_id());
+        return true;
+    };
+    Queue("a", "text of a");
+    Queue("b", "text of b");
+    m_workers.WaitIdle();
+    EXPECT_TRUE(writers.empty());  // Handed over when the frame's completions run.
+    Settle();
+    engine::WriteFaults::afterOpen = nullptr;
+    ASSERT_EQ(writers.size(), 2u);
+    for (const std::thread::id id : writers) {
+        EXPECT_NE(id, std::this_thread::get_id());
+    }
+    EXPECT_EQ(Load("a"), "text of a");
+    EXPECT_EQ(Load("b"), "text of b");
+}
+
+TEST_F(SecureFileStorageTest, OutcomesAreTakenABoundedNumberPerFrame) {
+    constexpr std::size_t kKeys = SecureFileStorage::kMaxResultsPerFrame * 2 + 5;
+    for (std::size_t i = 0; i < kKeys; ++i) {
+        Queue("record_" + std::to_string(i), "text " + std::to_string(i));
+    }
+    std::size_t rounds = 0;
+    while (m_workers.PendingCount() > 0) {
+        const std::size_t before = m_outcomes.size();
+        m_workers.WaitIdle();
+        m_workers.DrainCompletions();
+        EXPECT_LE(m_outcomes.size() - before, SecureFileStorage::kMaxResultsPerFrame);
+        ++rounds;
+    }
+    EXPECT_GE(rounds, 3u);
+    ASSERT_EQ(m_outcomes.size(), kKeys);
+    for (std::size_t i = 0; i < kKeys; ++i) {
+        EXPECT_EQ(m_outcomes[i].second, SaveOutcome::Written);
+        EXPECT_EQ(Load("record_" + std::to_string(i)), "text " + std::to_string(i));
+    }
+}
+
+TEST_F(SecureFileStorageTest, WritesNotStartedWhenTheStoreGoesAreDropped) {
+    std::vector<SaveOutcome> outcomes;
+    {
+        SecureFileStorage store(m_folder.Path() / "other", m_workers, kConstants);
+        for (int i = 0; i < 50; ++i) {
+            store.SaveAsync("record_" + std::to_string(i), "text", kPassword,
+                            [&outcomes](SaveOutcome outcome) { outcomes.push_back(outcome); });
+        }
+        m_workers.WaitIdle();
+        m_workers.DrainCompletions();  // Handed over; the writers may be running.
+    }
+    Settle();
+    EXPECT_TRUE(outcomes.empty());
+}
+
+TEST_F(SecureFileStorageTest, UnparsableBytesAreKeptEvenWhenAQueuedWriteReplacedThem) {
+    ASSERT_TRUE(m_store.SaveSync("player", "not json", kPassword));
+    const std::string damaged = ReadRaw(PathOf("player"));
+    Queue("player", "{\"newer\":1}");
+    ASSERT_EQ(m_store.LoadRecord("player", kPassword).text, "not json");
+    Settle();  // The queued write lands before the owner reports the text it could not parse.
+    ASSERT_NE(ReadRaw(PathOf("player")), damaged);
+    m_store.KeepUnparsable("player");
+    std::filesystem::path copy = PathOf("player");
+    copy += ".unreadable";
+    EXPECT_EQ(ReadRaw(copy), damaged);
+    EXPECT_EQ(Load("player"), "{\"newer\":1}");
 }
 
 TEST_F(SecureFileStorageTest, DamagedRecordsAreUnreadableAndKeptByteForByte) {
