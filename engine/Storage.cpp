@@ -1,6 +1,7 @@
 #include "engine/Storage.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -118,12 +119,21 @@ std::optional<Buffer> ReadAll(const fs::path& path) {
         }
         return std::nullopt;
     }
+    // Sized by the file's length (one byte more, to see the end in the same pass), so that a small
+    // file is not read into a large zero-filled buffer; a file that grows meanwhile still reads.
     constexpr std::size_t kChunk = 64 * 1024;
+    struct stat info {};
+    std::size_t expected = kChunk;
+    if (::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0) {
+        expected = static_cast<std::size_t>(info.st_size) + 1;
+    }
     Buffer content;
     std::size_t size = 0;
     for (;;) {
-        content.resize(size + kChunk);
-        const ssize_t got = ::read(file.Get(), content.data() + size, kChunk);
+        if (size == content.size()) {
+            content.resize(size + (size == 0 ? expected : kChunk));
+        }
+        const ssize_t got = ::read(file.Get(), content.data() + size, content.size() - size);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;

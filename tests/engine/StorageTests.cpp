@@ -174,6 +174,23 @@ TEST_F(StorageTest, BytesRoundTripIncludingZeros) {
     EXPECT_EQ(Files::ReadText(path)->size(), bytes.size());
 }
 
+TEST_F(StorageTest, FilesOfEverySizeReadWhole) {
+    // Around the read chunk's size, and files whose listed length is not their content.
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{65535},
+                                   std::size_t{65536}, std::size_t{65537}, std::size_t{200000}}) {
+        std::string text(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) {
+            text[i] = static_cast<char>('a' + i % 26);
+        }
+        const fs::path path = Folder() / ("size_" + std::to_string(size) + ".txt");
+        ASSERT_TRUE(Files::WriteAtomic(path, text));
+        EXPECT_EQ(Files::ReadText(path), text) << size;
+    }
+    const std::optional<std::string> status = Files::ReadText("/proc/self/status");
+    ASSERT_TRUE(status.has_value());  // Listed with length 0.
+    EXPECT_NE(status->find("Name:"), std::string::npos);
+}
+
 TEST_F(StorageTest, ReadingMissingFileGivesNothingQuietlyAndAFolderWarns) {
     EXPECT_FALSE(Files::ReadText(Folder() / "absent.txt"));
     EXPECT_FALSE(Files::ReadBytes(Folder() / "absent" / "deeper.bin"));
