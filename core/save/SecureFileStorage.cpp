@@ -172,24 +172,27 @@ void SecureFileStorage::SaveAsync(std::string_view key, std::string text, std::s
         return;
     }
     SaveJob job{std::move(text), std::move(password), std::move(done)};
-    auto [entry, created] = m_queues.try_emplace(std::string(key));
-    KeyQueue& queue = entry->second;
-    if (created) {
-        queue.gate->guarded = IsGuarded(key);  // No worker knows the gate yet.
+    auto entry = m_queues.find(key);
+    if (entry == m_queues.end()) {
+        entry = m_queues.try_emplace(std::string(key)).first;
+        // No worker knows the gate yet.
+        entry->second.gate->key = entry->first;
+        entry->second.gate->guarded = IsGuarded(key);
     }
+    KeyQueue& queue = entry->second;
     if (queue.busy) {
         queue.waiting.push_back(std::move(job));
     } else {
-        Start(entry->first, queue, std::move(job));
+        Start(queue, std::move(job));
     }
 }
 
-void SecureFileStorage::Start(const std::string& key, KeyQueue& queue, SaveJob job) {
+void SecureFileStorage::Start(KeyQueue& queue, SaveJob job) {
     queue.busy = true;
     queue.runningDone = std::move(job.done);
     // The epoch is only changed on this thread, so it is read here without the lock.
     m_outbox.push_back(
-        {queue.gate, queue.gate->epoch, key, std::move(job.text), std::move(job.password)});
+        {queue.gate, queue.gate->epoch, &queue, std::move(job.text), std::move(job.password)});
     ++m_inFlight;
     SchedulePump();
 }
@@ -235,7 +238,7 @@ void SecureFileStorage::Pump() {
     }
     m_inFlight -= taken.size();
     for (const WriteResult& result : taken) {
-        OnJobDone(result.key, result.outcome);
+        OnJobDone(*result.queue, result.outcome);
     }
     // Again next frame while writes are out or their outcomes wait.
     if (m_inFlight > 0 || !m_outbox.empty()) {
@@ -251,7 +254,7 @@ void SecureFileStorage::RunWriter(Shared& shared, const engine::CancelToken& tok
         lock.unlock();
         const SaveOutcome outcome = Write(shared, task);
         lock.lock();
-        shared.results.push_back({std::move(task.key), outcome});
+        shared.results.push_back({task.queue, outcome});
     }
     --shared.writers;
 }
@@ -267,24 +270,23 @@ SaveOutcome SecureFileStorage::Write(const Shared& shared, WriteTask& task) {
         return SaveOutcome::Failed;
     }
     if (task.gate->guarded) {
-        engine::Log::Error("Save record " + task.key +
+        engine::Log::Error("Save record " + task.gate->key +
                            " is kept as it is: its damaged file could not be copied");
         return SaveOutcome::Failed;
     }
-    return WriteFile(shared.folder / (task.key + std::string(kExtension)), *cipherText)
+    return WriteFile(shared.folder / (task.gate->key + std::string(kExtension)), *cipherText)
                ? SaveOutcome::Written
                : SaveOutcome::Failed;
 }
 
-void SecureFileStorage::OnJobDone(const std::string& key, SaveOutcome outcome) {
-    KeyQueue& queue = m_queues[key];
+void SecureFileStorage::OnJobDone(KeyQueue& queue, SaveOutcome outcome) {
     queue.busy = false;
     const SaveDone done = std::exchange(queue.runningDone, {});
     // A failed job does not hold up the ones behind it.
     if (!queue.waiting.empty()) {
         SaveJob next = std::move(queue.waiting.front());
         queue.waiting.pop_front();
-        Start(key, queue, std::move(next));
+        Start(queue, std::move(next));
     }
     if (done) {
         done(outcome);

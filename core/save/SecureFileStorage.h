@@ -121,6 +121,7 @@ private:
     // Shared by the main thread and the workers writing one key. The main thread changes epoch
     // and guarded only under the mutex; a worker checks them and writes under it.
     struct KeyGate {
+        std::string key;  // Set before any worker sees the gate.
         std::mutex mutex;
         // Bumped by a synchronous write or a delete: a running job of an older epoch is stale.
         std::uint64_t epoch = 0;
@@ -137,12 +138,12 @@ private:
     struct WriteTask {
         std::shared_ptr<KeyGate> gate;
         std::uint64_t epoch = 0;
-        std::string key;
+        KeyQueue* queue = nullptr;  // Main thread only; the queues are never erased.
         std::string text;
         std::string password;
     };
     struct WriteResult {
-        std::string key;
+        KeyQueue* queue = nullptr;
         SaveOutcome outcome = SaveOutcome::Failed;
     };
     // What the workers share with the store; kept alive by running writers.
@@ -164,13 +165,13 @@ private:
     // Makes every running or queued write of the key stale and drops the queued ones.
     void Supersede(std::string_view key);
     static void DropWaiting(KeyQueue& queue, SaveOutcome outcome);
-    void Start(const std::string& key, KeyQueue& queue, SaveJob job);
+    void Start(KeyQueue& queue, SaveJob job);
     // Runs at the end of a frame: hands the frame's writes over and takes finished ones.
     void SchedulePump();
     void Pump();
     static void RunWriter(Shared& shared, const engine::CancelToken& token);
     static SaveOutcome Write(const Shared& shared, WriteTask& task);
-    void OnJobDone(const std::string& key, SaveOutcome outcome);
+    void OnJobDone(KeyQueue& queue, SaveOutcome outcome);
     static bool WriteFile(const std::filesystem::path& path, std::string_view cipherText);
     static std::optional<std::string> ReadFile(const std::filesystem::path& path);
     // Copies the key's damaged file (or the given bytes read from it) aside; when no copy can be
