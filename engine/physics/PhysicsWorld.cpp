@@ -209,6 +209,13 @@ public:
                 }
             }
         }
+        // Proxies inserted or moved one at a time leave the broadphase tree unbalanced, and a
+        // query's cost grows with its depth. Once a quarter of the proxies were placed since the
+        // last rebuild (a level's colliders all at once, say), the tree is rebuilt balanced.
+        if (m_placedSinceRebuild > 0 && m_placedSinceRebuild * 4 >= m_entries.size()) {
+            m_broadphase.optimize();
+            m_placedSinceRebuild = 0;
+        }
     }
 
     // Whether a query accepts the object behind a broadphase proxy.
@@ -271,6 +278,7 @@ private:
         }
         m_world->updateSingleAabb(entry.object.get());
         CacheChain(entry);
+        ++m_placedSinceRebuild;
     }
 
     void RemoveObject(Entry& entry) {
@@ -349,6 +357,7 @@ private:
     // (Re)creates the Bullet object of an entry from its collider and the body on its object.
     void Build(Entry& entry) {
         RemoveObject(entry);
+        ++m_placedSinceRebuild;
         Collider& collider = *entry.collider;
         entry.shapeVersion = collider.ShapeVersion();
         entry.trigger = collider.IsTrigger();
@@ -450,6 +459,7 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> m_world;
     std::vector<std::unique_ptr<Entry>> m_entries;
     bool m_synced = false;
+    std::size_t m_placedSinceRebuild = 0;  // Proxies inserted or moved since the tree was rebuilt.
     std::uint64_t m_syncedPoseEpoch = 0;
     std::uint64_t m_syncedColliderEpoch = 0;
     std::unordered_map<const Collider*, std::size_t> m_index;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
@@ -176,6 +177,43 @@ TEST_F(PhysicsTest, NextQuerySeesLayerActivationTransformAndNewColliders) {
     runtime.Step(0.016f);
     ASSERT_TRUE(RayForward(hit));
     EXPECT_EQ(hit.collider, box);
+}
+
+TEST_F(PhysicsTest, QueriesFindEveryColliderAcrossRebuildsOfTheBroadphase) {
+    // A grid of tiles placed at once (the broadphase is rebuilt), then a few moved one at a time
+    // (it is not), then most of them moved again (it is rebuilt again).
+    std::vector<BoxCollider*> tiles;
+    for (int i = 0; i < 400; ++i) {
+        tiles.push_back(AddBox("Tile", {static_cast<float>(i % 20), 0, static_cast<float>(i / 20)},
+                               {0.8f, 0.1f, 0.8f}));
+    }
+    const auto expectFound = [&](float lift) {
+        for (int i = 0; i < 400; ++i) {
+            const Vector3 above(static_cast<float>(i % 20), 1 + lift, static_cast<float>(i / 20));
+            RaycastHit hit;
+            ASSERT_TRUE(Physics::Raycast(Ray(above, Vector3::Down()), hit, 1.5f)) << i;
+            EXPECT_EQ(hit.collider, tiles[static_cast<std::size_t>(i)]) << i;
+            EXPECT_EQ(Physics::OverlapBox(above - Vector3(0, 1, 0), Vector3(0.1f, 0.1f, 0.1f),
+                                          Quaternion::Identity()),
+                      std::vector<Collider*>{tiles[static_cast<std::size_t>(i)]})
+                << i;
+        }
+    };
+    expectFound(0);
+    for (int i = 0; i < 400; i += 50) {
+        tiles[static_cast<std::size_t>(i)]->GetTransform().SetPosition(
+            {static_cast<float>(i % 20), 5, static_cast<float>(i / 20)});
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(
+            Ray({static_cast<float>(i % 20), 6, static_cast<float>(i / 20)}, Vector3::Down()), hit,
+            1.5f));
+        EXPECT_EQ(hit.collider, tiles[static_cast<std::size_t>(i)]);
+    }
+    for (int i = 0; i < 400; ++i) {
+        tiles[static_cast<std::size_t>(i)]->GetTransform().SetPosition(
+            {static_cast<float>(i % 20), 3, static_cast<float>(i / 20)});
+    }
+    expectFound(3);
 }
 
 TEST_F(PhysicsTest, MovingTheParentMovesChildColliders) {
