@@ -1,13 +1,20 @@
-// The game's start-up to its first gameplay frame, and one frame of the idle level.
+// The game's start-up to its first gameplay frame, as a new game (no saves) and continuing a saved
+// one, beside the reference of extracting the data archive's entries with bare libzip from an
+// unprotected copy; then frames of the idle level: one frame, and the distribution of 60,000
+// frames (1,000 s of play, so about 33 autosave passes).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include <unistd.h>
 
+#include "archive_copies.h"
 #include "core/data/GameDataCatalogue.h"
 #include "core/flow/Boot.h"
 #include "core/flow/MainGameLogic.h"
@@ -63,11 +70,30 @@ struct Game {
     }
 };
 
+void BM_LibzipExtractUnprotectedCopy(benchmark::State& state) {
+    const bench::Bytes& bytes = bench::CopyProtectedWith(ZIP_EM_NONE);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(bench::LibzipExtractAll(bytes));
+    }
+}
+BENCHMARK(BM_LibzipExtractUnprotectedCopy)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// range(0) 0: a new game in an empty folder; 1: continuing the game a first run saved there.
 void BM_BootToFirstGameplayFrame(benchmark::State& state) {
     engine::Log::SetSinkEnabled(false);
+    const bool continuing = state.range(0) == 1;
     for (auto _ : state) {
         state.PauseTiming();
         auto game = std::make_unique<Game>();
+        if (continuing) {
+            const bool saved = game->BootToGameplay();
+            game::QuitGame(*game->runtime);
+            game->runtime.reset();
+            if (!saved) {
+                state.SkipWithError("the first run did not start");
+                break;
+            }
+        }
         state.ResumeTiming();
         const bool started = game->BootToGameplay();
         state.PauseTiming();
@@ -80,7 +106,19 @@ void BM_BootToFirstGameplayFrame(benchmark::State& state) {
     }
     engine::Log::SetSinkEnabled(true);
 }
-BENCHMARK(BM_BootToFirstGameplayFrame)->Unit(benchmark::kMillisecond);
+// CPU time of the main thread, then of the whole process (the new game's first save is written
+// on the workers while the level starts).
+BENCHMARK(BM_BootToFirstGameplayFrame)
+    ->ArgName("continue")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BootToFirstGameplayFrame)
+    ->ArgName("continue")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 void BM_IdleGameplayFrame(benchmark::State& state) {
     engine::Log::SetSinkEnabled(false);
@@ -97,5 +135,38 @@ void BM_IdleGameplayFrame(benchmark::State& state) {
     engine::Log::SetSinkEnabled(true);
 }
 BENCHMARK(BM_IdleGameplayFrame)->Unit(benchmark::kMicrosecond);
+
+// 60,000 idle frames with the game's autosave running; counters in microseconds of wall time.
+void BM_IdleGameplayFrameDistribution(benchmark::State& state) {
+    engine::Log::SetSinkEnabled(false);
+    constexpr std::size_t kFrames = 60000;
+    std::vector<double> frames;
+    frames.reserve(kFrames);
+    {
+        Game game;
+        if (!game.BootToGameplay()) {
+            state.SkipWithError("the level did not start");
+        } else {
+            for (auto _ : state) {
+                frames.clear();
+                for (std::size_t i = 0; i < kFrames; ++i) {
+                    const auto start = std::chrono::steady_clock::now();
+                    game.runtime->Step(kFrame);
+                    const std::chrono::duration<double, std::micro> took =
+                        std::chrono::steady_clock::now() - start;
+                    frames.push_back(took.count());
+                }
+            }
+        }
+    }
+    if (!frames.empty()) {
+        std::sort(frames.begin(), frames.end());
+        state.counters["median_us"] = frames[frames.size() / 2];
+        state.counters["p99_us"] = frames[frames.size() * 99 / 100];
+        state.counters["worst_us"] = frames.back();
+    }
+    engine::Log::SetSinkEnabled(true);
+}
+BENCHMARK(BM_IdleGameplayFrameDistribution)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

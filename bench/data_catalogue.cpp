@@ -1,75 +1,92 @@
 // Opening the game-data archive and building the catalogue from it, beside extracting the same
-// archive with libzip alone.
+// entries with libzip alone from an unprotected copy of the archive (the reference).
+//
+// The two ways to a fast open, side by side on copies of the same entries: AES-protected entries
+// (a PBKDF2 derivation per entry) and traditionally protected ones, each extracted on the calling
+// thread and in parallel on four workers. CPU time is the whole process's, so the workers' share
+// counts.
 #include <benchmark/benchmark.h>
 #include <zip.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <atomic>
 #include <string>
 #include <vector>
 
+#include "archive_copies.h"
 #include "core/data/GameDataCatalogue.h"
 #include "core/data/ReferencesManager.h"
-#include "core/save/GameSecrets.h"
-#include "engine/Log.h"
+#include "engine/Archive.h"
+#include "engine/Workers.h"
 
 namespace {
 
-const std::vector<std::uint8_t>& ArchiveBytes() {
-    static const std::vector<std::uint8_t> bytes = [] {
-        std::ifstream stream(
-            std::filesystem::path(RENOVATION_GENERATED_DIR) / game::kDataArchiveResource,
-            std::ios::binary);
-        return std::vector<std::uint8_t>{std::istreambuf_iterator<char>(stream),
-                                         std::istreambuf_iterator<char>()};
-    }();
-    return bytes;
-}
+using bench::ArchiveBytes;
+using bench::Bytes;
+using bench::CopyProtectedWith;
+using bench::Password;
 
-// Reference: every entry of the archive decrypted into memory with bare libzip calls.
-void BM_LibzipExtractAll(benchmark::State& state) {
-    const auto& bytes = ArchiveBytes();
-    const std::string& password = game::GameSecrets::Current().archivePassword;
+void BM_LibzipExtractUnprotectedCopy(benchmark::State& state) {
+    const Bytes& bytes = CopyProtectedWith(ZIP_EM_NONE);
     for (auto _ : state) {
-        zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, nullptr);
-        zip_t* zip = zip_open_from_source(source, ZIP_RDONLY, nullptr);
-        std::size_t total = 0;
-        char buffer[16384];
-        for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
-            zip_file_t* file =
-                zip_fopen_index_encrypted(zip, static_cast<zip_uint64_t>(i), 0, password.c_str());
-            zip_int64_t read = 0;
-            while ((read = zip_fread(file, buffer, sizeof buffer)) > 0) {
-                total += static_cast<std::size_t>(read);
-            }
-            zip_fclose(file);
-        }
-        zip_discard(zip);
-        benchmark::DoNotOptimize(total);
+        benchmark::DoNotOptimize(bench::LibzipExtractAll(bytes));
     }
 }
-BENCHMARK(BM_LibzipExtractAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibzipExtractUnprotectedCopy)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
+// The game's open: the packed archive "data_ref" read into the references manager.
 void BM_OpenArchive(benchmark::State& state) {
-    const std::string& password = game::GameSecrets::Current().archivePassword;
     for (auto _ : state) {
-        game::ReferencesManager references(ArchiveBytes(), password);
+        game::ReferencesManager references(ArchiveBytes(), Password());
         benchmark::DoNotOptimize(references.DocumentCount());
     }
 }
-BENCHMARK(BM_OpenArchive)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenArchive)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 void BM_OpenArchiveAndBuildCatalogue(benchmark::State& state) {
-    const std::string& password = game::GameSecrets::Current().archivePassword;
     for (auto _ : state) {
-        game::ReferencesManager references(ArchiveBytes(), password);
+        game::ReferencesManager references(ArchiveBytes(), Password());
         game::GameDataCatalogue::Clear();
         game::GameDataCatalogue catalogue(references);
         benchmark::DoNotOptimize(game::GameDataCatalogue::Items().size());
     }
     game::GameDataCatalogue::Clear();
 }
-BENCHMARK(BM_OpenArchiveAndBuildCatalogue)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenArchiveAndBuildCatalogue)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+
+// range(0): the protection (1 traditional, 2 AES-256); range(1): 0 on this thread, else the number
+// of worker jobs, each opening the archive on its own and extracting every n-th entry.
+void BM_ExtractProtectedCopy(benchmark::State& state) {
+    const zip_uint16_t method = state.range(0) == 1 ? ZIP_EM_TRAD_PKWARE : ZIP_EM_AES_256;
+    const Bytes& bytes = CopyProtectedWith(method);
+    const auto jobs = static_cast<std::size_t>(state.range(1));
+    engine::WorkerPool workers(4);
+    for (auto _ : state) {
+        if (jobs == 0) {
+            benchmark::DoNotOptimize(engine::Archive::Open(bytes)->ExtractAll(Password()));
+            continue;
+        }
+        std::atomic<std::size_t> total{0};
+        for (std::size_t job = 0; job < jobs; ++job) {
+            workers.Run([&bytes, &total, job, jobs](const engine::CancelToken&) {
+                const auto archive = engine::Archive::Open(bytes);
+                for (std::size_t i = job; i < archive->EntryCount(); i += jobs) {
+                    total += archive->Extract(i, Password())->size();
+                }
+            });
+        }
+        workers.WaitIdle();
+        workers.DrainCompletions();
+        benchmark::DoNotOptimize(total.load());
+    }
+}
+BENCHMARK(BM_ExtractProtectedCopy)
+    ->ArgNames({"protection", "jobs"})
+    ->Args({1, 0})
+    ->Args({1, 4})
+    ->Args({2, 0})
+    ->Args({2, 4})
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 }  // namespace

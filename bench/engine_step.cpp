@@ -1,19 +1,48 @@
 // One frame of the loop over a scene of many objects: each with one updating component, or most
-// with a component that does not update at all.
+// with a component that does not update at all; beside the reference of a plain loop of virtual
+// calls over the same components doing the same work.
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 
 namespace {
 
-class Spinner : public engine::Component {
+// What the reference loop calls.
+class Spinning {
+public:
+    virtual ~Spinning() = default;
+    virtual void Spin(float dt) = 0;
+};
+
+class Spinner : public engine::Component, public Spinning {
 protected:
     void Update(float dt) override { angle += dt * 90.0f; }
 
 public:
+    void Spin(float dt) override { angle += dt * 90.0f; }
     float angle = 0;
 };
+
+void BM_VirtualCallLoop(benchmark::State& state) {
+    engine::Log::SetSinkEnabled(false);
+    engine::Runtime runtime;
+    const auto count = static_cast<int>(state.range(0));
+    std::vector<Spinning*> components;
+    for (int i = 0; i < count; ++i) {
+        components.push_back(runtime.CreateObject("Object")->AddComponent<Spinner>());
+    }
+    for (auto _ : state) {
+        for (Spinning* component : components) {
+            component->Spin(1.0f / 60.0f);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_VirtualCallLoop)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 void BM_StepScene(benchmark::State& state) {
     engine::Log::SetSinkEnabled(false);
@@ -28,7 +57,7 @@ void BM_StepScene(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_StepScene)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepScene)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 class Marker : public engine::Component {};
 

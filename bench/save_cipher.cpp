@@ -1,10 +1,21 @@
-// The cost of saving: enciphering one typical record (2 KB of JSON) with the stored-value cipher
-// next to a bare OpenSSL loop doing the same work (the reference), and a full save pass of 20
-// dirty records through the save system.
+// The cost of saving and loading records.
+//
+// - Enciphering one typical record (2 KB of JSON) with the stored-value cipher, its key kept,
+//   next to a bare OpenSSL AES-128-CBC + Base64 loop with a kept key (the reference; the cipher
+//   should stay within 1.1x of it), and next to the same bare loop deriving the key every time
+//   (what every record cost while keys were derived per call).
+// - The main thread's frames during an autosave pass of 20, 200 and 2,000 dirty 2 KB records:
+//   the pass frame hands the texts over, the workers encipher and write, later frames take the
+//   outcomes. Counters: the longest frame (wall and thread CPU time) and the frames it took.
+// - Loading (deciphering) 2,000 records through the store.
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -13,6 +24,7 @@
 
 #include "core/save/GameSecrets.h"
 #include "core/save/SaveLoadManager.h"
+#include "core/save/SecureFileStorage.h"
 #include "core/save/StoredValueCipher.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
@@ -30,10 +42,18 @@ std::string TypicalRecord() {
     return json + "]}";
 }
 
+std::vector<unsigned char> PaddedRecord() {
+    const std::string record = TypicalRecord();
+    std::vector<unsigned char> padded(record.begin(), record.end());
+    padded.resize((padded.size() + 15) / 16 * 16, 0);
+    return padded;
+}
+
 void BM_StoredValueCipher(benchmark::State& state) {
     const std::string record = TypicalRecord();
     const game::CipherConstants constants = game::CipherConstants::FromSecrets();
     const std::string& password = game::GameSecrets::Current().componentPassword;
+    game::StoredValueCipher::EncryptString(record, password, constants);  // Derives the key.
     for (auto _ : state) {
         benchmark::DoNotOptimize(
             game::StoredValueCipher::EncryptString(record, password, constants));
@@ -41,21 +61,30 @@ void BM_StoredValueCipher(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(record.size()));
 }
 
-// The reference: the same derivation, cipher and encoding straight on OpenSSL.
+std::array<unsigned char, 16> DeriveKey(const game::CipherConstants& constants,
+                                        const std::string& password) {
+    std::array<unsigned char, 16> key{};
+    PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
+                      reinterpret_cast<const unsigned char*>(constants.salt.data()), 16,
+                      constants.iterations, EVP_sha1(), 16, key.data());
+    return key;
+}
+
+// The reference: the same cipher and encoding straight on OpenSSL; range(0) 1 derives the key in
+// every iteration, 0 keeps it.
 void BM_BareOpenSsl(benchmark::State& state) {
-    const std::string record = TypicalRecord();
+    const bool derive = state.range(0) == 1;
+    const std::vector<unsigned char> padded = PaddedRecord();
     const game::CipherConstants constants = game::CipherConstants::FromSecrets();
     const std::string& password = game::GameSecrets::Current().componentPassword;
-    std::vector<unsigned char> padded(record.begin(), record.end());
-    padded.resize((padded.size() + 15) / 16 * 16, 0);
     std::vector<unsigned char> cipher(padded.size() + 16);
     std::vector<unsigned char> text(cipher.size() * 4 / 3 + 4);
     EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+    std::array<unsigned char, 16> key = DeriveKey(constants, password);
     for (auto _ : state) {
-        std::array<unsigned char, 16> key{};
-        PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
-                          reinterpret_cast<const unsigned char*>(constants.salt.data()), 16,
-                          constants.iterations, EVP_sha1(), 16, key.data());
+        if (derive) {
+            key = DeriveKey(constants, password);
+        }
         int written = 0;
         int last = 0;
         EVP_EncryptInit_ex(context, EVP_aes_128_cbc(), nullptr, key.data(),
@@ -67,7 +96,7 @@ void BM_BareOpenSsl(benchmark::State& state) {
         benchmark::DoNotOptimize(EVP_EncodeBlock(text.data(), cipher.data(), written + last));
     }
     EVP_CIPHER_CTX_free(context);
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(record.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(padded.size()));
 }
 
 class BenchRecord : public engine::Trackable, public game::ISaveableComponent {
@@ -85,54 +114,139 @@ private:
     bool m_dirty = true;
 };
 
-// One pass over 20 dirty records: range(0) 1 writes synchronously, 0 queues them on the workers
-// and runs frames until every file is written.
-void BM_SavePass20Records(benchmark::State& state) {
-    engine::Log::SetSinkEnabled(false);
+std::string TemporaryFolder() {
     std::string folder = (std::filesystem::temp_directory_path() / "save_bench_XXXXXX").string();
-    if (::mkdtemp(folder.data()) == nullptr) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
-    {
-        engine::Runtime runtime(engine::RuntimeOptions{"", folder, 0});
-        auto* manager =
-            runtime.CreateObject("SaveLoadManager")->AddComponent<game::SaveLoadManager>();
+    return ::mkdtemp(folder.data()) == nullptr ? std::string() : folder;
+}
+
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// A runtime with the save system and range(0) registered records of 2 KB each.
+struct SaveGame {
+    explicit SaveGame(std::size_t count)
+        : folder(TemporaryFolder()), runtime(engine::RuntimeOptions{"", folder, 0}) {
+        manager = runtime.CreateObject("SaveLoadManager")->AddComponent<game::SaveLoadManager>();
         manager->Init();
-        std::vector<std::unique_ptr<BenchRecord>> records;
-        for (int i = 0; i < 20; ++i) {
+        for (std::size_t i = 0; i < count; ++i) {
             records.push_back(
                 std::make_unique<BenchRecord>("record_" + std::to_string(i), TypicalRecord()));
             manager->GetCommonComponentSaver().Register(records.back().get());
         }
-        const bool sync = state.range(0) == 1;
-        for (auto _ : state) {
-            for (auto& record : records) {
-                record->SetDirty(true);
-            }
-            if (sync) {
-                manager->SaveAllSync();
-            } else {
-                manager->SaveAllAsync();
-                do {
-                    runtime.Workers().WaitIdle();
-                    runtime.Step(0);
-                } while (runtime.Workers().PendingCount() > 0);
-            }
-        }
-        state.SetItemsProcessed(state.iterations() * 20);
-        runtime.Workers().WaitIdle();
     }
-    std::filesystem::remove_all(folder);
+    ~SaveGame() {
+        runtime.Workers().WaitIdle();
+        records.clear();
+        std::filesystem::remove_all(folder);
+    }
+
+    std::string folder;
+    engine::Runtime runtime;
+    game::SaveLoadManager* manager = nullptr;
+    std::vector<std::unique_ptr<BenchRecord>> records;
+};
+
+// One autosave pass over range(0) dirty records, frame by frame until every record is written:
+// the pass runs in the first frame, as the autosave routine runs it, and the frames after it take
+// the outcomes. Between frames the main thread waits a millisecond, as it would for the display.
+void BM_AutosavePass(benchmark::State& state) {
+    engine::Log::SetSinkEnabled(false);
+    const auto count = static_cast<std::size_t>(state.range(0));
+    SaveGame game(count);
+    double longest = 0;
+    double longestCpu = 0;
+    double passCpu = 0;
+    std::size_t frames = 0;
+    for (auto _ : state) {
+        for (auto& record : game.records) {
+            record->SetDirty(true);
+        }
+        bool pass = true;
+        bool first = true;
+        do {
+            const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = ThreadSeconds();
+            if (pass) {
+                game.manager->SaveAllAsync();
+                pass = false;
+            }
+            game.runtime.Step(1.0f / 60.0f);
+            const double cpu = ThreadSeconds() - cpuStart;
+            const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+            longest = std::max(longest, wall.count());
+            longestCpu = std::max(longestCpu, cpu);
+            if (first) {
+                passCpu = std::max(passCpu, cpu);
+                first = false;
+            }
+            ++frames;
+            state.PauseTiming();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            state.ResumeTiming();
+        } while (game.runtime.Workers().PendingCount() > 0);
+    }
+    state.counters["longest_frame_ms"] = longest * 1e3;
+    state.counters["longest_frame_cpu_ms"] = longestCpu * 1e3;
+    state.counters["pass_frame_cpu_ms"] = passCpu * 1e3;
+    state.counters["frames"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(count));
+    engine::Log::SetSinkEnabled(true);
+}
+
+// The synchronous pass over range(0) dirty records (the save at quit).
+void BM_SyncSavePass(benchmark::State& state) {
+    engine::Log::SetSinkEnabled(false);
+    const auto count = static_cast<std::size_t>(state.range(0));
+    SaveGame game(count);
+    for (auto _ : state) {
+        for (auto& record : game.records) {
+            record->SetDirty(true);
+        }
+        game.manager->SaveAllSync();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(count));
+    engine::Log::SetSinkEnabled(true);
+}
+
+// Reading and deciphering 2,000 records of 2 KB.
+void BM_Load2000Records(benchmark::State& state) {
+    engine::Log::SetSinkEnabled(false);
+    constexpr std::size_t kRecords = 2000;
+    SaveGame game(0);
+    game::SecureFileStorage& store = game::SecureFileStorage::Instance();
+    const std::string& password = game::GameSecrets::Current().componentPassword;
+    const std::string record = TypicalRecord();
+    for (std::size_t i = 0; i < kRecords; ++i) {
+        store.SaveSync("record_" + std::to_string(i), record, password);
+    }
+    for (auto _ : state) {
+        std::size_t read = 0;
+        for (std::size_t i = 0; i < kRecords; ++i) {
+            read += store.LoadRecord("record_" + std::to_string(i), password).text.size();
+        }
+        if (read != kRecords * record.size()) {
+            state.SkipWithError("a record did not read back");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kRecords));
+    engine::Log::SetSinkEnabled(true);
 }
 
 }  // namespace
 
 BENCHMARK(BM_StoredValueCipher)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareOpenSsl)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SavePass20Records)
-    ->ArgName("sync")
-    ->Arg(1)
-    ->Arg(0)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_BareOpenSsl)->ArgName("deriveEachTime")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AutosavePass)
+    ->ArgName("records")
+    ->Arg(20)
+    ->Arg(200)
+    ->Arg(2000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SyncSavePass)->ArgName("records")->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load2000Records)->Unit(benchmark::kMillisecond);
