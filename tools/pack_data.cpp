@@ -9,11 +9,12 @@
 //
 // The protection is the traditional ZIP encryption. The password only keeps the documents from
 // casual reading (it ships with the game), and the game opens the archive at every start: an
-// AES-protected entry costs a PBKDF2 key derivation of its own (about 2 ms each here, 24 ms for
-// twelve entries, most of the start-up), while a traditional one costs a few microseconds more
-// than an unprotected entry. Extracting AES entries in parallel on the workers still spends the
-// same 24 ms of processor time and needs four idle cores to reach 7 ms of wall time; the
-// traditional protection opens the whole archive in under 1 ms on one thread.
+// AES-protected entry costs a PBKDF2 key derivation of its own (1.3 to 2 ms each on the build
+// machine, 15 to 26 ms for the twelve entries, most of the start-up), while a traditional one costs
+// little more than an unprotected entry. Extracting AES entries in parallel on four workers still
+// spends about 20 ms of processor time and needs four idle cores to get down to about 6 ms of wall
+// time; with the traditional protection the whole archive opens in about half a millisecond on one
+// thread, so the start-up has nothing left to hand to the workers.
 #include <zip.h>
 
 #include <algorithm>

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/save/RecordLoad.h"
@@ -188,7 +189,15 @@ private:
     engine::WorkerPool& m_workers;
     CipherConstants m_constants;
     std::shared_ptr<Shared> m_shared;
-    std::map<std::string, KeyQueue, std::less<>> m_queues;
+    // Hashed: an autosave pass looks up every record's key. Nodes are never erased, so tasks and
+    // results may point at their queue.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const {
+            return std::hash<std::string_view>()(key);
+        }
+    };
+    std::unordered_map<std::string, KeyQueue, KeyHash, std::equal_to<>> m_queues;
     std::vector<WriteTask> m_outbox;  // Started this frame, not handed over yet.
     std::size_t m_inFlight = 0;       // Started writes whose outcome has not been taken.
     bool m_pumpScheduled = false;
