@@ -6,6 +6,7 @@
 #include <openssl/evp.h>
 #include <openssl/param_build.h>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <map>
@@ -49,7 +50,8 @@ std::optional<Bytes> RunAes128Cbc(std::span<const std::uint8_t> input,
         return std::nullopt;
     }
     const bool padded = padding == Padding::Pkcs7;
-    if (!padded && input.size() % kAesBlockSize != 0) {
+    const bool zeroFilled = padding == Padding::Zeros && encrypt;
+    if (!padded && !zeroFilled && input.size() % kAesBlockSize != 0) {
         return std::nullopt;
     }
     if (padded && !encrypt && (input.empty() || input.size() % kAesBlockSize != 0)) {
@@ -59,20 +61,30 @@ std::optional<Bytes> RunAes128Cbc(std::span<const std::uint8_t> input,
     // more than enciphering a record of a few kilobytes.
     static const CipherPtr cipher(EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr));
     thread_local const CipherContextPtr context(EVP_CIPHER_CTX_new());
-    Bytes output(input.size() + kAesBlockSize);
+    const std::size_t whole =
+        zeroFilled ? input.size() / kAesBlockSize * kAesBlockSize : input.size();
+    std::array<std::uint8_t, kAesBlockSize> last{};  // The zero-filled partial block.
+    std::copy(input.begin() + static_cast<std::ptrdiff_t>(whole), input.end(), last.begin());
+    const bool partial = whole != input.size();
+    Bytes output(whole + (partial ? kAesBlockSize : 0) + kAesBlockSize);
     int written = 0;
+    int partialWritten = 0;
     int finalWritten = 0;
-    const bool ok = cipher && context &&
-                    EVP_CipherInit_ex2(context.get(), cipher.get(), key.data(), initVector.data(),
-                                       encrypt ? 1 : 0, nullptr) == 1 &&
-                    EVP_CIPHER_CTX_set_padding(context.get(), padded ? 1 : 0) == 1 &&
-                    EVP_CipherUpdate(context.get(), output.data(), &written, input.data(),
-                                     static_cast<int>(input.size())) == 1 &&
-                    EVP_CipherFinal_ex(context.get(), output.data() + written, &finalWritten) == 1;
+    const bool ok =
+        cipher && context &&
+        EVP_CipherInit_ex2(context.get(), cipher.get(), key.data(), initVector.data(),
+                           encrypt ? 1 : 0, nullptr) == 1 &&
+        EVP_CIPHER_CTX_set_padding(context.get(), padded ? 1 : 0) == 1 &&
+        EVP_CipherUpdate(context.get(), output.data(), &written, input.data(),
+                         static_cast<int>(whole)) == 1 &&
+        (!partial || EVP_CipherUpdate(context.get(), output.data() + written, &partialWritten,
+                                      last.data(), static_cast<int>(last.size())) == 1) &&
+        EVP_CipherFinal_ex(context.get(), output.data() + written + partialWritten,
+                           &finalWritten) == 1;
     if (!ok) {
         return Cleared(std::optional<Bytes>());
     }
-    output.resize(static_cast<std::size_t>(written + finalWritten));
+    output.resize(static_cast<std::size_t>(written + partialWritten + finalWritten));
     return output;
 }
 
@@ -158,10 +170,19 @@ std::optional<Bytes> KeptPbkdf2HmacSha1(std::span<const std::uint8_t> password,
     const std::int64_t numbers[2] = {iterations, static_cast<std::int64_t>(length)};
     inputs.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
 
+    // The key this thread used last answers without the lock: a thread enciphering records
+    // asks for the same one again and again.
+    thread_local std::string lastInputs;
+    thread_local Bytes lastKey;
+    if (!lastKey.empty() && inputs == lastInputs) {
+        return lastKey;
+    }
     KeptKeys& kept = TheKeptKeys();
     {
         std::lock_guard lock(kept.mutex);
         if (const auto found = kept.keys.find(inputs); found != kept.keys.end()) {
+            lastInputs = inputs;
+            lastKey = found->second;
             return found->second;
         }
     }
@@ -171,7 +192,9 @@ std::optional<Bytes> KeptPbkdf2HmacSha1(std::span<const std::uint8_t> password,
     if (key) {
         std::lock_guard lock(kept.mutex);
         if (kept.keys.size() < kMaxKeptKeys) {
-            kept.keys.try_emplace(std::move(inputs), *key);
+            kept.keys.try_emplace(inputs, *key);
+            lastInputs = std::move(inputs);
+            lastKey = *key;
         }
     }
     return key;

@@ -42,6 +42,9 @@ constexpr std::size_t kAes128KeySize = 16;
 enum class Padding {
     Pkcs7,  // PKCS#7: always adds 1 to 16 bytes; deciphering checks them.
     None,   // The input must be whole blocks; the caller pads.
+    // Enciphering, zero bytes fill the last partial block (whole blocks get nothing added);
+    // deciphering is as None, and the caller trims the zeros.
+    Zeros,
 };
 
 // AES-128 in CBC mode. The key and the initialisation vector are 16 bytes each; nothing when they

@@ -17,13 +17,13 @@ constexpr std::size_t kBlock = crypto::kAesBlockSize;
 constexpr std::size_t kKeyBytes = StoredValueCipher::KeySize / 8;
 static_assert(kKeyBytes == crypto::kAes128KeySize);
 
-// AES-128-CBC over whole blocks, without the cipher's own padding, under the key derived from
+// AES-128-CBC, the last block zero-filled when enciphering, under the key derived from
 // the password. The key depends only on the password and the constants, so it is derived once
 // per process and kept (the records' bytes are the same either way).
 std::optional<crypto::Bytes> RunCipher(std::span<const std::uint8_t> input,
                                        std::string_view password, const CipherConstants& constants,
                                        bool encrypt) {
-    if (input.size() % kBlock != 0 || constants.initVector.size() != kBlock) {
+    if ((!encrypt && input.size() % kBlock != 0) || constants.initVector.size() != kBlock) {
         return std::nullopt;
     }
     const std::optional<crypto::Bytes> key =
@@ -33,7 +33,7 @@ std::optional<crypto::Bytes> RunCipher(std::span<const std::uint8_t> input,
         return std::nullopt;
     }
     const auto initVector = crypto::AsBytes(constants.initVector);
-    return encrypt ? crypto::Aes128CbcEncrypt(input, *key, initVector, crypto::Padding::None)
+    return encrypt ? crypto::Aes128CbcEncrypt(input, *key, initVector, crypto::Padding::Zeros)
                    : crypto::Aes128CbcDecrypt(input, *key, initVector, crypto::Padding::None);
 }
 
@@ -63,9 +63,7 @@ std::optional<std::string> StoredValueCipher::Encrypt(std::span<const std::uint8
         return std::string();
     }
     // Zero bytes fill the last block; whole blocks get no padding.
-    std::vector<std::uint8_t> padded(bytes.begin(), bytes.end());
-    padded.resize((padded.size() + kBlock - 1) / kBlock * kBlock, 0);
-    const auto cipher = RunCipher(padded, password, constants, true);
+    const auto cipher = RunCipher(bytes, password, constants, true);
     if (!cipher) {
         engine::Log::Error("StoredValueCipher: enciphering failed");
         return std::nullopt;

@@ -158,6 +158,23 @@ TEST(Aes128CbcTest, MatchesThePublishedVectorsUnpadded) {
               FromHex(kNistPlain));
 }
 
+TEST(Aes128CbcTest, ZerosFillOnlyAPartialLastBlock) {
+    const Bytes key = FromHex(kNistKey);
+    const Bytes initVector = FromHex(kNistInitVector);
+    const Bytes plain = FromHex(kNistPlain);
+    for (std::size_t size : {0u, 1u, 15u, 16u, 17u, 31u, 32u, 64u}) {
+        const Bytes part(plain.begin(), plain.begin() + static_cast<long>(size));
+        Bytes filled = part;
+        filled.resize((size + kAesBlockSize - 1) / kAesBlockSize * kAesBlockSize, 0);
+        EXPECT_EQ(Aes128CbcEncrypt(part, key, initVector, Padding::Zeros),
+                  Aes128CbcEncrypt(filled, key, initVector, Padding::None))
+            << size;
+    }
+    EXPECT_EQ(Aes128CbcDecrypt(FromHex(kNistCipher), key, initVector, Padding::Zeros),
+              FromHex(kNistPlain));
+    EXPECT_FALSE(Aes128CbcDecrypt(Bytes(17, 0), key, initVector, Padding::Zeros).has_value());
+}
+
 TEST(Aes128CbcTest, Pkcs7AddsAWholeBlockToWholeBlocksAndRoundTrips) {
     const Bytes key = FromHex(kNistKey);
     const Bytes initVector = FromHex(kNistInitVector);
