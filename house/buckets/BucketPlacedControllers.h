@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include "house/buckets/PaintBucket.h"
 
 #include "core/data/ItemTemplates.h"
 #include "core/events/EventMessages.h"
@@ -46,7 +47,7 @@ inline float PaintLevelHeight(int takes, int maxTakes) {
 void ShowPaintLevel(engine::MeshRenderer* renderer, int takes, int maxTakes);
 
 template <class Base>
-class PaintBucketPlacedControllerT : public Base {
+class PaintBucketPlacedControllerT : public Base, public IPaintBucket {
 public:
     // Seconds of one take at coefficient 1; set on the resource object. A take of no length is
     // done at once instead of dividing by zero.
@@ -55,8 +56,10 @@ public:
     engine::Color Color{1.0f, 1.0f, 1.0f, 1.0f};
     engine::Handle<engine::MeshRenderer> TargetMeshRenderer;
 
-    int CurrentRetries() const { return m_currentRetries; }
+    int CurrentRetries() const override { return m_currentRetries; }
     void SetCurrentRetries(int retries) { m_currentRetries = retries; }
+    engine::Color PaintColor() const override { return Color; }
+    const ItemBase& MainItem() const override { return Base::MainItem(); }
 
     // "GetPaintInteractTime", "MaxRetries", and "TargetMeshRenderer" as the path of the paint
     // surface below the bucket, found at Init or Load.

@@ -588,4 +588,8 @@ void RegisterLawnComponents() {
     ComponentRegistry::Register<OutsideSpaceManager>("OutsideSpaceManager");
 }
 
+bool GrassManager::IsLawnGround(const engine::SceneObject& object) const {
+    return object.GetComponent<SceneMarker2>() != nullptr;
+}
+
 }  // namespace game

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "house/lawn/LawnGrass.h"
 
 #include "core/flow/GameModules.h"
 #include "core/save/SaveLoadManager.h"
@@ -70,7 +71,7 @@ protected:
     void Awake() override;
 };
 
-class GrassManager : public engine::Component, public ISaveableSceneComponent {
+class GrassManager : public engine::Component, public ISaveableSceneComponent, public ILawnGrass {
 public:
     static constexpr float Step = 0.4f;
     static constexpr float kVisibilityPeriod = 0.25f;
@@ -111,9 +112,11 @@ public:
     // Trims the overgrown tiles of the 3 x 3 block around the point's tile; true when any tile
     // changed. Tiles off the lawn's edges are left out (the block never runs on into the next
     // row), and a point whose own tile is off the lawn changes nothing.
-    bool TryTrimGrass(const engine::Vector3& point);
+    bool TryTrimGrass(const engine::Vector3& point) override;
     // Sows the bare tiles of the same block.
-    void Regrow(const engine::Vector3& point);
+    void Regrow(const engine::Vector3& point) override;
+    // The object carries the lawn-ground marker.
+    bool IsLawnGround(const engine::SceneObject& object) const override;
     // Restarts the rescan spread over frames in slices of kRescanSliceSeconds.
     void RescanTiles();
     // Rescans every tile at once.

@@ -152,7 +152,7 @@ void PaintRollerToolController::ScanBucket(engine::SceneObject& object,
         Refuse("", false);
         return;
     }
-    if (SameColor(bucket->Color(), m_loadedColor) && m_charges == m_maxCharges) {
+    if (SameColor(bucket->PaintColor(), m_loadedColor) && m_charges == m_maxCharges) {
         Refuse(kRollerFull, false);
         return;
     }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/Math.h"
+#include "house/buckets/PaintBucket.h"
+#include "house/lawn/LawnGrass.h"
 
 namespace engine {
 class SceneObject;
@@ -29,31 +31,6 @@ public:
 
 // The current runtime's work service; nullptr when nobody registered one (no work yet).
 IHeldItemWork* CurrentHeldItemWork();
-
-// A placed paint bucket as the roller reads it, on the bucket's own object next to its
-// interaction (flag 128).
-class IPaintBucket {
-public:
-    virtual ~IPaintBucket() = default;
-    // The paint's colour.
-    virtual engine::Color Color() const = 0;
-    // Takes left; 0 when used up.
-    virtual int CurrentRetries() const = 0;
-    // The paint template the bucket holds.
-    virtual const ItemBase& MainItem() const = 0;
-};
-
-// The level's lawn as the lawn tools use it.
-class ILawnGrass {
-public:
-    virtual ~ILawnGrass() = default;
-    // The object is lawn ground (its collider carries the lawn-ground marker).
-    virtual bool IsLawnGround(const engine::SceneObject& object) const = 0;
-    // Trims the overgrown tiles of the 3 x 3 block at the point; whether any tile changed.
-    virtual bool TryTrimGrass(const engine::Vector3& point) = 0;
-    // Turns the bare tiles of the block at the point into normal grass.
-    virtual void Regrow(const engine::Vector3& point) = 0;
-};
 
 // Implemented by the level's environment when the level has a lawn.
 class ILevelLawnSource {

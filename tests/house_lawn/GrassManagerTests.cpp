@@ -351,6 +351,10 @@ TEST_F(LawnTest, TilesAreBakedFromTheMarkedLawnGround) {
     }
     EXPECT_NEAR(lawn->Tiles()[7].Center.y, 0.0f, 1e-4f);
     EXPECT_NEAR(lawn->Tiles()[7].Normal.y, 1.0f, 1e-4f);
+    // The lawn tools tell lawn ground by the same marker.
+    const ILawnGrass& grass = *lawn;
+    EXPECT_TRUE(grass.IsLawnGround(*ground));
+    EXPECT_FALSE(grass.IsLawnGround(*paving));
 }
 
 TEST_F(LawnTest, ASceneSizeNoLawnCanHaveGivesNoTilesInsteadOfAHugeArray) {

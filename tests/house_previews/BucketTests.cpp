@@ -70,6 +70,17 @@ protected:
     UpdatedMessages updated;
 };
 
+// The paint roller reads a bucket through its paint-bucket interface, found on the bucket's object.
+TEST_F(PaintBucketTest, TheRollerReadsTheBucketsPaintTakesAndItem) {
+    PaintBucket* bucket = NewBucket();
+    const auto* seen = bucket->Object().GetComponent<IPaintBucket>();
+    ASSERT_EQ(seen, bucket);
+    EXPECT_EQ(seen->PaintColor(), engine::Color(0, 0, 1, 1));
+    EXPECT_EQ(seen->MainItem().Name(), "paint_blue");
+    TakePaint(bucket);
+    EXPECT_EQ(seen->CurrentRetries(), 2);
+}
+
 TEST_F(PaintBucketTest, ANewBucketGivesThreeTakesWithAFallingLevelThenRefuses) {
     PaintBucket* bucket = NewBucket();
     EXPECT_EQ(bucket->InteractiveType(), 130);

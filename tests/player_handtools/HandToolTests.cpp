@@ -101,7 +101,7 @@ public:
 class FakeBucket : public FakeTarget, public IPaintBucket {
 public:
     FakeBucket() { type = InteractionTool::PaintBucketObject; }
-    engine::Color Color() const override { return engine::Color::Blue(); }
+    engine::Color PaintColor() const override { return engine::Color::Blue(); }
     int CurrentRetries() const override { return 3; }
     const ItemBase& MainItem() const override { return ItemBase::NullTemplate(); }
 };

@@ -128,7 +128,7 @@ public:
         type = InteractionTool::PaintBucketObject;
         hint = "ui-hint_collect_the_paint";
     }
-    engine::Color Color() const override { return paint->SurfaceProperties().Color; }
+    engine::Color PaintColor() const override { return paint->SurfaceProperties().Color; }
     int CurrentRetries() const override { return retries; }
     const ItemBase& MainItem() const override { return *paint; }
     void CompleteInteract() override {

@@ -58,6 +58,8 @@ TEST_F(EnvironmentTest, ItFindsAndStartsWhatTheLevelHasAndTheYardReadsTheLawnThr
     EXPECT_EQ(LevelGrassManager(level), lawn);
     EXPECT_EQ(dynamic_cast<const ILevelLawn*>(level)->LevelOutsideSpace(), yard);
     EXPECT_EQ(LevelGrassManager(nullptr), nullptr);
+    // The lawn tools find the same lawn through theirs.
+    EXPECT_EQ(dynamic_cast<const ILevelLawnSource*>(level)->LevelLawnGrass(), lawn);
     EXPECT_EQ(SceneRecords(), 2u);
     EXPECT_EQ(CommonRecords(), 1u);
     EXPECT_FLOAT_EQ(cycle->CurrentTimeOfDay(), 0.35f);

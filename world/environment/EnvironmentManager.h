@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include "player/handtools/ToolViewSources.h"
 
 #include "core/flow/GameModules.h"
 #include "engine/Handle.h"
@@ -21,7 +22,10 @@ public:
 
 // The level's environment: finds and drives its street traffic, lawn, outside space and
 // day/night cycle. Each is optional; a level without one skips it in every step.
-class EnvironmentManager : public engine::Component, public IEnvironmentManager, public ILevelLawn {
+class EnvironmentManager : public engine::Component,
+                           public IEnvironmentManager,
+                           public ILevelLawn,
+                           public ILevelLawnSource {
 public:
     // Traffic, then the lawn, then the outside space (which takes the lawn), then the day/night
     // cycle, each found in the loaded scene and initialised.
@@ -44,6 +48,8 @@ public:
 
     game::GrassManager* LevelGrassManager() const override { return GrassManager(); }
     game::OutsideSpaceManager* LevelOutsideSpace() const override { return OutsideSpaceManager(); }
+    // The lawn as the lawn tools use it.
+    ILawnGrass* LevelLawnGrass() const override { return GrassManager(); }
 
 private:
     std::unique_ptr<game::CarsSimulationManager> m_cars;
