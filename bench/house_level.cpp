@@ -155,7 +155,9 @@ void BM_GameplayFrameInLargestHouse(benchmark::State& state) {
             state.SkipWithError("no lakeside house in the location table");
             return;
         }
-        entities.Player().PlaceAt(*lakeside, lakeside->RespawnPosition(), 0.0f);
+        entities.Player().SetLocationAndLocalPose(lakeside, lakeside->RespawnPosition(),
+                                                  engine::Vector3(0, 0, 0));
+        game::GameRoot::Instance()->GameLocationManager().SwitchLocation(*lakeside);
     }
     Game game(folder.Path());
     if (!game.Playing() || game::SceneLoader::Instance() == nullptr ||
