@@ -106,7 +106,7 @@ void CeilingFanLightSource::SetFanBlades(const std::vector<engine::Transform*>& 
     }
 }
 
-void CeilingFanLightSource::Init(standin::CeilingItemPlacedController& controller) {
+void CeilingFanLightSource::Init(CeilingItemPlacedController& controller) {
     ResolveFields();
     if (m_blades.empty()) {
         std::vector<engine::Transform*> blades;
@@ -146,7 +146,7 @@ void CeilingFanLightSource::Tick(float dt) {
 
 // --- BackyardItemLightSource ---
 
-void BackyardItemLightSource::Init(standin::BackyardItemPlacedController& controller) {
+void BackyardItemLightSource::Init(BackyardItemPlacedController& controller) {
     ResolveFields();
     if (!CheckLight()) {
         return;

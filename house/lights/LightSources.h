@@ -11,7 +11,8 @@
 #include "engine/Object.h"
 #include "engine/Rendering.h"
 #include "house/interaction/InteractionContract.h"
-#include "house/lights/PlacedItemStandIns.h"
+#include "house/items/BackyardItem.h"
+#include "house/items/PlacedItems.h"
 
 // Light sources: add-on components of placed lamps, ceiling lights and fans that switch the
 // item's light and the glow of its lamp materials. A light follows its placed item (off when the
@@ -122,24 +123,20 @@ protected:
 };
 
 class FurnitureItemLightSource final
-    : public RoomLightSource<standin::IFurnitureItemComponent,
-                             standin::FurnitureItemPlacedController> {};
+    : public RoomLightSource<IFurnitureItemComponent, FurnitureItemPlacedController> {};
 class WallPlacedItemLightSource final
-    : public RoomLightSource<standin::IWallFurnitureItemComponent,
-                             standin::WallFurnitureItemPlacedController> {};
+    : public RoomLightSource<IWallFurnitureItemComponent, WallFurnitureItemPlacedController> {};
 class CeilingItemLightSource final
-    : public RoomLightSource<standin::ICeilingItemComponent, standin::CeilingItemPlacedController> {
-};
+    : public RoomLightSource<ICeilingItemComponent, CeilingItemPlacedController> {};
 class SurfaceItemLightSource final
-    : public RoomLightSource<standin::ISurfacePlacingItemComponent,
-                             standin::SurfacePlacingItemPlacedController> {};
+    : public RoomLightSource<ISurfacePlacingItemComponent, SurfacePlacingItemPlacedController> {};
 
 // A ceiling fan with an optional light: a room light whose blades turn about the world's up axis
 // at 45 degrees a second while it is on. It is ticked by the level's update service from its
 // placement or load until its removal; one destroyed without its removal is dropped by the
 // service, which holds it weakly.
 class CeilingFanLightSource final
-    : public RoomLightSource<standin::ICeilingItemComponent, standin::CeilingItemPlacedController>,
+    : public RoomLightSource<ICeilingItemComponent, CeilingItemPlacedController>,
       public IUpdatable {
 public:
     static constexpr float kDegreesPerSecond = 45.0f;
@@ -147,7 +144,7 @@ public:
     void SetFanBlades(const std::vector<engine::Transform*>& blades);
 
     // As the room lights, but a fan needs no light.
-    void Init(standin::CeilingItemPlacedController& controller) override;
+    void Init(CeilingItemPlacedController& controller) override;
     void OnPlaced() override { Register(); }
     void OnLoaded() override { Register(); }
     void OnRemoved() override;
@@ -160,10 +157,9 @@ private:
 };
 
 // A light of a backyard item: follows only the backyard switch.
-class BackyardItemLightSource final : public LightSourceBase,
-                                      public standin::IBackyardItemComponent {
+class BackyardItemLightSource final : public LightSourceBase, public IBackyardItemComponent {
 public:
-    void Init(standin::BackyardItemPlacedController& controller) override;
+    void Init(BackyardItemPlacedController& controller) override;
     void OnPlaced() override {}
     void OnMoved() override { SetState(false); }
     void OnLoaded() override {}
@@ -171,7 +167,7 @@ public:
     void OnGameEvent(const GameEventMessage& message) override;
 
 private:
-    engine::Handle<standin::BackyardItemPlacedController> m_mainController;
+    engine::Handle<BackyardItemPlacedController> m_mainController;
 };
 
 }  // namespace game

@@ -48,7 +48,7 @@ void SwitchWallFurnitureController::Awake() {
     ResolveButton(*this, m_hasButtonPath, m_buttonPath, m_button);
 }
 
-void SwitchWallFurnitureController::Init(standin::WallFurnitureItemPlacedController& controller) {
+void SwitchWallFurnitureController::Init(WallFurnitureItemPlacedController& controller) {
     m_mainController.Reset(&controller);
     GameEventsManager::Instance().Subscribe(GameEventChannel::LightingEvents, this);
 }

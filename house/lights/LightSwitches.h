@@ -7,7 +7,7 @@
 #include "engine/Handle.h"
 #include "engine/Object.h"
 #include "house/interaction/InteractionContract.h"
-#include "house/lights/PlacedItemStandIns.h"
+#include "house/items/PlacedItems.h"
 
 // Light switches. A wall switch is an add-on of a placed wall item: a tap switches every light of
 // its room ("EnableLight" / "DisableLight" with the room's id on "LightingEvents") and the room's
@@ -25,7 +25,7 @@ void AnimateSwitchButton(engine::Transform* button, bool on);
 class SwitchWallFurnitureController final : public engine::Component,
                                             public ICommonInteractiveObject,
                                             public IGameEventListener,
-                                            public standin::IWallFurnitureItemComponent {
+                                            public IWallFurnitureItemComponent {
 public:
     static constexpr float kButtonSeconds = 0.5f;
 
@@ -35,7 +35,7 @@ public:
     bool IsOn() const { return m_switchState; }
 
     // Keeps the item and subscribes; the switch state is left as it is.
-    void Init(standin::WallFurnitureItemPlacedController& controller) override;
+    void Init(WallFurnitureItemPlacedController& controller) override;
     void OnPlaced() override {}
     void OnMoved() override {}
     void OnLoaded() override {}
@@ -56,7 +56,7 @@ private:
     void Unsubscribe();
 
     engine::Handle<engine::SceneObject> m_button;
-    engine::Handle<standin::WallFurnitureItemPlacedController> m_mainController;
+    engine::Handle<WallFurnitureItemPlacedController> m_mainController;
     std::string m_buttonPath;
     bool m_hasButtonPath = false;
     bool m_switchState = false;

@@ -15,7 +15,6 @@
 
 using namespace game;
 using game::test::LevelWorld;
-namespace si = game::standin;
 
 namespace {
 
@@ -36,7 +35,7 @@ public:
 };
 
 // A room of the house, as the placed items know it.
-class TestRoom : public engine::Component, public si::IItemRoom {
+class TestRoom : public engine::Component, public IItemRoom {
 public:
     std::string Id;
     std::string UniqueId() const override { return Id; }
@@ -44,8 +43,8 @@ public:
 
 // Sets a placed item up as newly placed (in room; a backyard item stands in none).
 template <class Controller>
-void Place(Controller& item, si::IItemRoom* room) {
-    if constexpr (std::is_same_v<Controller, si::BackyardItemPlacedController>) {
+void Place(Controller& item, IItemRoom* room) {
+    if constexpr (std::is_same_v<Controller, BackyardItemPlacedController>) {
         item.Init(ItemBase::NullTemplate(), false);
     } else {
         item.Init(ItemBase::NullTemplate(), false, room);
@@ -114,7 +113,7 @@ protected:
     }
 
     struct Switch {
-        si::WallFurnitureItemPlacedController* item;
+        WallFurnitureItemPlacedController* item;
         SwitchWallFurnitureController* controller;
         engine::Transform* button;
     };
@@ -123,7 +122,7 @@ protected:
         engine::SceneObject* button = world.runtime.CreateObject("Rocker", &object->GetTransform());
         auto* controller = object->AddComponent<SwitchWallFurnitureController>();
         controller->SetButton(&button->GetTransform());
-        auto* item = object->AddComponent<si::WallFurnitureItemPlacedController>();
+        auto* item = object->AddComponent<WallFurnitureItemPlacedController>();
         Place(*item, room);
         return {item, controller, &button->GetTransform()};
     }
@@ -156,11 +155,11 @@ protected:
 // The pairs stand for a light source and the placed item it rides on (the types are not used
 // as values).
 using RoomLightKinds =
-    ::testing::Types<std::pair<FurnitureItemLightSource, si::FurnitureItemPlacedController>,
-                     std::pair<WallPlacedItemLightSource, si::WallFurnitureItemPlacedController>,
-                     std::pair<CeilingItemLightSource, si::CeilingItemPlacedController>,
-                     std::pair<CeilingFanLightSource, si::CeilingItemPlacedController>,
-                     std::pair<SurfaceItemLightSource, si::SurfacePlacingItemPlacedController>>;
+    ::testing::Types<std::pair<FurnitureItemLightSource, FurnitureItemPlacedController>,
+                     std::pair<WallPlacedItemLightSource, WallFurnitureItemPlacedController>,
+                     std::pair<CeilingItemLightSource, CeilingItemPlacedController>,
+                     std::pair<CeilingFanLightSource, CeilingItemPlacedController>,
+                     std::pair<SurfaceItemLightSource, SurfacePlacingItemPlacedController>>;
 
 class KindNames {
 public:
@@ -245,7 +244,7 @@ TYPED_TEST(RoomLights, RemovedLightsNoLongerFollowTheSwitch) {
 // --- Switches ---
 
 TEST_F(LightWorld, TwoSwitchesOfARoomStayInStep) {
-    auto lamp = MakeLamp<CeilingItemLightSource, si::CeilingItemPlacedController>(roomA);
+    auto lamp = MakeLamp<CeilingItemLightSource, CeilingItemPlacedController>(roomA);
     Switch first = MakeSwitch(roomA);
     Switch second = MakeSwitch(roomA);
     LightingListener listener;
@@ -268,7 +267,7 @@ TEST_F(LightWorld, TwoSwitchesOfARoomStayInStep) {
 
 // A tapped lamp sends nothing, so the switches do not change.
 TEST_F(LightWorld, TappedLampLeavesTheSwitchesAlone) {
-    auto lamp = MakeLamp<FurnitureItemLightSource, si::FurnitureItemPlacedController>(roomA);
+    auto lamp = MakeLamp<FurnitureItemLightSource, FurnitureItemPlacedController>(roomA);
     Switch wallSwitch = MakeSwitch(roomA);
     LightingListener listener;
     lamp.source->Interact();
@@ -315,8 +314,8 @@ TEST_F(LightWorld, SwitchFollowsOnlyMessagesForItsRoom) {
 // --- The backyard ---
 
 TEST_F(LightWorld, BackyardSwitchesSwitchOnlyBackyardLightsAndNotEachOther) {
-    auto yard = MakeLamp<BackyardItemLightSource, si::BackyardItemPlacedController>(nullptr);
-    auto room = MakeLamp<FurnitureItemLightSource, si::FurnitureItemPlacedController>(roomA);
+    auto yard = MakeLamp<BackyardItemLightSource, BackyardItemPlacedController>(nullptr);
+    auto room = MakeLamp<FurnitureItemLightSource, FurnitureItemPlacedController>(roomA);
     auto* first = world.Make("YardSwitch1")->AddComponent<BackyardSwitchController>();
     auto* second = world.Make("YardSwitch2")->AddComponent<BackyardSwitchController>();
     LightingListener listener;
@@ -354,7 +353,7 @@ TEST_F(LightWorld, BackyardSwitchTurnsItsRocker) {
 
 class CeilingFanTest : public LightWorld {
 protected:
-    using FanLamp = Lamp<CeilingFanLightSource, si::CeilingItemPlacedController>;
+    using FanLamp = Lamp<CeilingFanLightSource, CeilingItemPlacedController>;
 
     FanLamp MakeFan(bool load = false, bool withLight = true) {
         engine::SceneObject* object = world.Make("Fan");
@@ -369,7 +368,7 @@ protected:
             fan.source->SetLight(fan.light);
         }
         fan.source->SetFanBlades({&blade->GetTransform()});
-        fan.item = object->AddComponent<si::CeilingItemPlacedController>();
+        fan.item = object->AddComponent<CeilingItemPlacedController>();
         if (load) {
             fan.item->Load({}, roomA);
         } else {
@@ -480,8 +479,8 @@ TEST_F(CeilingFanTest, FanWithoutALightStillSwitchesAndTurns) {
 
 // Without its light a light source logs, is disabled, never follows a switch and ignores taps.
 TEST_F(LightWorld, LightSourceWithoutALightIsDisabled) {
-    auto lamp = MakeLamp<FurnitureItemLightSource, si::FurnitureItemPlacedController>(roomA, false);
-    auto yard = MakeLamp<BackyardItemLightSource, si::BackyardItemPlacedController>(nullptr, false);
+    auto lamp = MakeLamp<FurnitureItemLightSource, FurnitureItemPlacedController>(roomA, false);
+    auto yard = MakeLamp<BackyardItemLightSource, BackyardItemPlacedController>(nullptr, false);
     EXPECT_EQ(log.Errors("Can't find Light on Lamp"), 2);
     EXPECT_FALSE(lamp.source->Enabled());
     EXPECT_FALSE(yard.source->Enabled());
@@ -495,8 +494,8 @@ TEST_F(LightWorld, LightSourceWithoutALightIsDisabled) {
 }
 
 TEST_F(LightWorld, LightWithoutLampMaterialsStillSwitches) {
-    auto lamp = MakeLamp<WallPlacedItemLightSource, si::WallFurnitureItemPlacedController>(
-        roomA, true, false);
+    auto lamp =
+        MakeLamp<WallPlacedItemLightSource, WallFurnitureItemPlacedController>(roomA, true, false);
     lamp.source->Interact();
     EXPECT_TRUE(lamp.light->Enabled());
     EXPECT_EQ(lamp.Glow(), 0.0f);
@@ -527,8 +526,8 @@ TEST_F(LightWorld, LightsAndSwitchesReadTheirFieldsFromResourceFiles) {
     engine::Transform* bulb = fan->GetTransform().Find("Bulb");
     bulb->Object().GetComponent<engine::MeshRenderer>()->SetSharedMaterials(
         {std::make_shared<engine::Material>("lamp")});
-    Place(*fan->AddComponent<si::CeilingItemPlacedController>(), roomA);
-    Place(*wallSwitch->AddComponent<si::WallFurnitureItemPlacedController>(), roomA);
+    Place(*fan->AddComponent<CeilingItemPlacedController>(), roomA);
+    Place(*wallSwitch->AddComponent<WallFurnitureItemPlacedController>(), roomA);
     wallSwitch->GetComponent<SwitchWallFurnitureController>()->Interact();
     auto* source = fan->GetComponent<CeilingFanLightSource>();
     EXPECT_EQ(source->GetLight(), bulb->Object().GetComponent<engine::Light>());
