@@ -12,6 +12,7 @@
 #include "player/held/PdaHeldItemController.h"
 #include "player/inventory/ItemSlot.h"
 #include "player/inventory/ItemsEquipment.h"
+#include "player/placing/MovingHeldItems.h"
 #include "player/view/PlayerView.h"
 
 namespace game {
@@ -30,25 +31,25 @@ std::vector<HeldItemKind> PlayerEquipmentViewController::GameKinds() {
         Kind<EmptyHandsHeldItemController>(kEmptyHandsKey),
         Kind<MopHeldItemController>(MopHeldItemController::kKey),
         Kind<VacuumCleanerHeldItemController>(VacuumCleanerHeldItemController::kKey),
-        {"furniture_item_controller", nullptr},
-        {"move_furniture_item_controller", nullptr},
-        {"wall_furniture_item_controller", nullptr},
-        {"move_wall_furniture_item_controller", nullptr},
-        {"interior_placer_item_controller", nullptr},
+        Kind<FurnitureHeldItemController>("furniture_item_controller"),
+        Kind<MoveFurnitureHeldItemController>("move_furniture_item_controller"),
+        Kind<WallFurnitureHeldItemController>("wall_furniture_item_controller"),
+        Kind<MoveWallFurnitureHeldItemController>("move_wall_furniture_item_controller"),
+        Kind<InteriorPlacerHeldItemController>("interior_placer_item_controller"),
         Kind<PaintRollerHeldItemController>(PaintRollerHeldItemController::kKey),
         Kind<PdaHeldItemController>("pda_item_controller"),
         Kind<SaleTerminalHeldItemController>(SaleTerminalHeldItemController::kKey),
         Kind<PuttyKnifeHeldItemController>(PuttyKnifeHeldItemController::kKey),
         Kind<WallpaperHeldItemController>(WallpaperHeldItemController::kKey),
         Kind<TileHeldItemController>(TileHeldItemController::kKey),
-        {"ceiling_item_controller", nullptr},
-        {"move_ceiling_item_controller", nullptr},
-        {"surface_placing_item_controller", nullptr},
-        {"move_surface_placing_item_controller", nullptr},
+        Kind<CeilingHeldItemController>("ceiling_item_controller"),
+        Kind<MoveCeilingHeldItemController>("move_ceiling_item_controller"),
+        Kind<SurfacePlacingHeldItemController>("surface_placing_item_controller"),
+        Kind<MoveSurfacePlacingHeldItemController>("move_surface_placing_item_controller"),
         Kind<GrassTrimmerHeldItemController>(GrassTrimmerHeldItemController::kKey),
         Kind<RakeHeldItemController>(RakeHeldItemController::kKey),
-        {"backyard_item_controller", nullptr},
-        {"move_backyard_item_controller", nullptr},
+        Kind<BackyardHeldItemController>("backyard_item_controller"),
+        Kind<MoveBackyardHeldItemController>("move_backyard_item_controller"),
     };
 }
 

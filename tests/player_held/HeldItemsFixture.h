@@ -80,8 +80,9 @@ public:
 // key (each with a "WeaponPlacer" child), initialised by the player view.
 class HeldItemsTest : public PlayerViewFixture {
 public:
-    explicit HeldItemsTest(const char* items = kItems)
-        : catalogue(test::Documents{{"Items.json", items}}) {
+    // extra: more game-data documents beside the items (the data paths of a test).
+    explicit HeldItemsTest(const char* items = kItems, const test::Documents& extra = {})
+        : catalogue(WithItems(items, extra)) {
         runtime.MakeCurrent();
         pool = std::make_unique<ObjectPoolController>(runtime);
         Log().clear();
@@ -111,6 +112,11 @@ public:
         view->SetInputSources(PlayerInputSources{});
         view->Init(*entity);
         return *registry;
+    }
+
+    static test::Documents WithItems(const char* items, test::Documents extra) {
+        extra.insert(extra.begin(), {"Items.json", items});
+        return extra;
     }
 
     HeldItemView* AddView(const std::string& key) {
