@@ -401,6 +401,36 @@ TEST_F(MovingTest, ItemDestroyedMidMoveIsLeftAlone) {
     EXPECT_EQ(logs.ErrorCount(), 0);
 }
 
+// A move asked for while an item is being placed: the placing kind gives its preview back first.
+TEST_F(MovingTest, AMoveWhilePlacingPutsThePlacingPreviewAway) {
+    StartPlacing();
+    auto* chair = MakePlaced<TestFurniture>("chair", {1, 0.2f, 1});
+    Hold("stool");
+    auto* placing = dynamic_cast<FurnitureHeldItemController*>(registry->ActiveController());
+    ASSERT_NE(placing, nullptr);
+    FurnitureItemPlacementTemplate* placingPreview = placing->Template();
+    ASSERT_NE(placingPreview, nullptr);
+    chair->CompleteInteract();
+    EXPECT_EQ(ActiveKey(), "move_furniture_item_controller");
+    EXPECT_EQ(placing->Template(), nullptr);
+    auto* mover = dynamic_cast<MoveFurnitureHeldItemController*>(registry->ActiveController());
+    EXPECT_EQ(mover->Template(), placingPreview) << "the same template resource, taken again";
+    EXPECT_TRUE(placingPreview->IsMoving());
+    EXPECT_EQ(&placingPreview->Item(), &chair->MainItem());
+    SendInventoryEvent("SelectEmptyHands");
+    EXPECT_FALSE(chair->InMoveMode());
+    // Taken for placing again, the preview places a new item instead of moving the chair.
+    Hold("stool");
+    EXPECT_EQ(placing->Template(), placingPreview);
+    EXPECT_FALSE(placingPreview->IsMoving());
+    AimDown(-2, 2);
+    Tick();
+    SendPlayerEvent("StartUse");
+    EXPECT_EQ(chair->Moves, 0);
+    EXPECT_EQ(Alive<TestFurniture>().size(), 2u);
+    EXPECT_EQ(Money(), 1000 - 8);
+}
+
 // A second move replaces the moved item before the mover is activated again.
 TEST_F(MovingTest, SecondMoveTakesTheSecondItem) {
     StartPlacing();
