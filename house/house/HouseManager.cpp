@@ -3,9 +3,12 @@
 #include <map>
 
 #include "core/data/LocationTemplates.h"
+#include "core/flow/LevelManager.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
+#include "house/house/HouseGenerator.h"
 #include "house/house/LevelPieces.h"
 #include "house/house/RoomController.h"
 #include "house/records/RecordFields.h"
@@ -130,14 +133,14 @@ void HouseManager::GenerateNewHouse() {
     InitRoomsFresh();
     const std::optional<LocationType> type =
         m_templates != nullptr ? m_templates->CurrentLocationType() : std::nullopt;
-    if (type) {
+    if (type == LocationType::RealtyHouse || type == LocationType::Work) {
+        const LevelManager* level = LevelManager::Instance();
+        HouseGenerator generator(engine::Random::Global(),
+                                 level != nullptr ? level->ObjectPoolController() : nullptr);
         for (const auto& [roomId, roomTemplate] : m_templates->RoomTemplates(*type)) {
             RoomController* room = FindRoom(roomId);
-            if (room == nullptr || roomTemplate == nullptr) {
-                continue;
-            }
-            for (const auto& [surfaceId, surface] : roomTemplate->SurfaceTemplates()) {
-                room->ApplySurfaceItem(surfaceId, surface.SurfaceItem());
+            if (room != nullptr && roomTemplate != nullptr) {
+                generator.GenerateRoom(*room, *roomTemplate, type == LocationType::Work);
             }
         }
     }

@@ -27,8 +27,8 @@ namespace game {
 // this level (its rooms start with their scene finishes and no mess). A record read with damaged
 // parts loads what it can; the store keeps a copy before it is written again.
 //
-// Until new houses get their mess and furniture, building one applies the room templates'
-// finishes only.
+// A new house is built by HouseGenerator from the current location's room templates: finishes,
+// doors, windows, furniture and mess, drawn from the game's random source.
 class HouseManager : public engine::Component,
                      public ILevelItemsManager,
                      public ISaveableSceneComponent,

@@ -111,6 +111,11 @@ protected:
 TEST_F(HouseEndToEnd, AChangedHouseComesBackAsItWasSaved) {
     // A new house, with the mess its generation will bring: holes, dirt and garbage heaps.
     Run();
+    // The mess below replaces what the new house was generated with.
+    for (RoomController* room : House().Rooms()) {
+        room->RemoveAllGarbage();
+        room->RemoveAllDirt();
+    }
     RoomController& living = Room("living_room");
     InteractiveSurface& north = Piece(living, "wall_north");
     InteractiveSurface& west = Piece(living, "wall_west");

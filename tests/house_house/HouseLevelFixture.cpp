@@ -54,6 +54,10 @@ LevelRun::LevelRun(const std::filesystem::path& folder, const std::string& locat
         return;
     }
     loaded = runtime.Scenes().LoadScene(location->SceneData().SceneName);
+    // The level files carry no baked grids yet; baking here stands in for grids stored with them.
+    for (TileSurfaceBaker* baker : runtime.FindObjectsOfType<TileSurfaceBaker>(true)) {
+        baker->Bake();
+    }
     // After the load: a single-mode load replaces every object made before it.
     m_saveLocation = std::make_unique<FixedLocation>(location->Name());
     m_saves = runtime.CreateObject("SaveLoadManager")->AddComponent<SaveLoadManager>();

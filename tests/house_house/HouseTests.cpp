@@ -71,6 +71,13 @@ protected:
         ASSERT_TRUE(m_run->loaded);
     }
     LevelRun& Level() { return *m_run; }
+    // A room without the mess its new house was generated with.
+    RoomController& CleanRoom(const std::string& id) {
+        RoomController& room = Room(id);
+        room.RemoveAllGarbage();
+        room.RemoveAllDirt();
+        return room;
+    }
     HouseManager& House() { return *m_run->house; }
     RoomController& Room(const std::string& id) {
         RoomController* room = House().FindRoom(id);
@@ -147,7 +154,7 @@ TEST_F(HouseTest, WithoutARecordANewHouseGetsItsTemplateFinishesAndIsDirty) {
             }
             EXPECT_TRUE(found) << roomId << "/" << surfaceId;
         }
-        EXPECT_EQ(room.GarbageCount() + room.DirtCount() + room.HoleCount(), 0);
+        EXPECT_GT(room.DirtCount(), 0) << roomId << ": a new room gets its dirt";
     }
     Level().Step();
     EXPECT_TRUE(Level().runtime.FindObjectsOfType<SpawnBlockerVolume>(true).empty());
@@ -290,7 +297,7 @@ TEST_F(HouseTest, HouseMessagesThatChangeTheHouseMakeItDirty) {
 TEST_F(HouseTest, APuttiedHoleCountsUntilAFinishCoversItsWall) {
     Run(kCottage);
     Level().StartHouse();
-    RoomController& room = Room("bedroom");
+    RoomController& room = CleanRoom("bedroom");
     WallHole* first = AddHole(room, Wall(room, 0), room.Walls()[0]->UniqueId);
     AddHole(room, Wall(room, 1), room.Walls()[1]->UniqueId);
     ASSERT_EQ(room.HoleCount(), 2);
@@ -305,6 +312,9 @@ TEST_F(HouseTest, APuttiedHoleCountsUntilAFinishCoversItsWall) {
 TEST_F(HouseTest, RemovingAllGarbageOrDirtEmptiesTheRoomWithoutGarbageMessages) {
     Run(kCottage);
     Level().StartHouse();
+    for (RoomController* other : House().Rooms()) {
+        CleanRoom(other->UniqueId());
+    }
     RoomController& room = Room("hallway");
     AddGarbage(room, {0.5f, 0, 0});
     AddGarbage(room, {-0.5f, 0, 0});
@@ -328,7 +338,7 @@ TEST_F(HouseTest, RemovingAllGarbageOrDirtEmptiesTheRoomWithoutGarbageMessages) 
 TEST_F(HouseTest, MessPickedUpByToolsLeavesTheRoomsLists) {
     Run(kCottage);
     Level().StartHouse();
-    RoomController& room = Room("hallway");
+    RoomController& room = CleanRoom("hallway");
     GarbageItem* garbage = AddGarbage(room, {0.5f, 0, 0});
     AddGarbage(room, {-0.5f, 0, 0});
     garbage->CompleteInteract();
@@ -340,7 +350,7 @@ TEST_F(HouseTest, MessPickedUpByToolsLeavesTheRoomsLists) {
 TEST_F(HouseTest, GarbageIsRestoredAtItsSavedPose) {
     Run(kCottage);
     Level().StartHouse();
-    RoomController& room = Room("hallway");
+    RoomController& room = CleanRoom("hallway");
     engine::Transform& floor = room.Floors()[0]->GetTransform();
     floor.SetLocalEulerAngles({0, 90, 0});
     GarbageItem* heap = AddGarbage(room, {0.5f, 0, 0.25f}, &floor);
