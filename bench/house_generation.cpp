@@ -1,0 +1,136 @@
+// Generating the largest new house of the shipped data (the lakeside house, ten rooms on two
+// storeys): each iteration loads its level with grids baked, then times the house's load with
+// nothing stored, which generates every templated room: finishes, doors, furniture, wall
+// furniture, dirt, holes, heaps and loose garbage, with a fixed seed.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/data/AssetManager.h"
+#include "core/data/GameDataCatalogue.h"
+#include "core/data/LocationTemplates.h"
+#include "core/data/ReferencesManager.h"
+#include "core/flow/Boot.h"
+#include "core/flow/GameLocationManager.h"
+#include "core/flow/SceneLoader.h"
+#include "core/save/GameSecrets.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Runtime.h"
+#include "engine/Scene.h"
+#include "house/LevelItemsManagers.h"
+#include "house/grid/TileSurfaceBaker.h"
+#include "house/house/HouseManager.h"
+#include "house/house/RoomController.h"
+#include "ui/WidgetComponents.h"
+
+namespace {
+
+constexpr const char* kLocation = "house_lakeside";
+
+class Folder {
+public:
+    Folder() {
+        static std::atomic<int> counter{0};
+        m_path = std::filesystem::temp_directory_path() /
+                 ("bench_house_generation_" + std::to_string(::getpid()) + "_" +
+                  std::to_string(++counter));
+        std::filesystem::create_directories(m_path);
+    }
+    ~Folder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    const std::filesystem::path& Path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+std::vector<std::uint8_t> Archive() {
+    std::ifstream stream(
+        std::filesystem::path(RENOVATION_GENERATED_DIR) / game::kDataArchiveResource,
+        std::ios::binary);
+    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+// The location's room templates, as a new own house there takes them.
+class LakesideTemplates : public game::IHouseTemplateSource {
+public:
+    std::optional<game::LocationType> CurrentLocationType() const override {
+        return game::LocationType::RealtyHouse;
+    }
+    std::vector<std::pair<std::string, const game::RoomTemplate*>> RoomTemplates(
+        game::LocationType) const override {
+        std::vector<std::pair<std::string, const game::RoomTemplate*>> rooms;
+        for (const auto& [key, house] : game::GameDataCatalogue::Houses()) {
+            if (house->GameLocationName() == kLocation) {
+                for (const game::RoomTemplate& room : house->RoomTemplates()) {
+                    rooms.emplace_back(room.RoomId(), &room);
+                }
+            }
+        }
+        return rooms;
+    }
+};
+
+void BM_GenerateLargestHouse(benchmark::State& state) {
+    engine::Log::SetSinkEnabled(false);
+    Folder folder;
+    engine::Runtime runtime(engine::RuntimeOptions{"", folder.Path().string(), 2});
+    runtime.MakeCurrent();
+    game::GameModules modules;
+    modules.registerComponents = [] {
+        game::RegisterWidgetComponents();
+        game::RegisterHouseComponents();
+    };
+    game::RegisterGame(runtime, std::move(modules));
+    const game::ReferencesManager references(Archive(),
+                                             game::GameSecrets::Current().archivePassword);
+    game::GameDataCatalogue::Clear();
+    const game::GameDataCatalogue catalogue(references);
+    game::AssetManager::Init(references);
+    game::SceneLoader::ReadSceneList(references);
+    const game::GameLocationManager locations(references);
+    const game::GameLocationData* location = locations.FindLocation(kLocation);
+    if (location == nullptr) {
+        state.SkipWithError("no lakeside house in the location table");
+        return;
+    }
+    std::size_t mess = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!runtime.Scenes().LoadScene(location->SceneData().SceneName)) {
+            state.SkipWithError("the level does not load");
+            return;
+        }
+        for (game::TileSurfaceBaker* baker : runtime.FindObjectsOfType<game::TileSurfaceBaker>()) {
+            baker->Bake();
+        }
+        auto* house = runtime.CreateObject("HouseManager")->AddComponent<game::HouseManager>();
+        house->SetTemplateSource(std::make_unique<LakesideTemplates>());
+        house->Init();
+        engine::Random::Seed(1234u);
+        state.ResumeTiming();
+        house->Load();
+        state.PauseTiming();
+        mess = 0;
+        for (game::RoomController* room : house->Rooms()) {
+            mess += static_cast<std::size_t>(room->DirtCount() + room->HoleCount() +
+                                             room->GarbageCount());
+        }
+        state.ResumeTiming();
+    }
+    state.counters["mess_objects"] = static_cast<double>(mess);
+    game::GameDataCatalogue::Clear();
+    engine::Log::SetSinkEnabled(true);
+}
+BENCHMARK(BM_GenerateLargestHouse)->Unit(benchmark::kMillisecond);
+
+}  // namespace
