@@ -55,6 +55,21 @@ void BackyardItemPlacedController::MoveTo(const engine::Vector3& position,
     NotifyAddOns(PlacedItemStage::Moved);
 }
 
+void BackyardItemPlacedController::InitPlaced(const ItemBase& item, bool isFree,
+                                              RoomController* /*room*/) {
+    Init(item, isFree);
+}
+
+void BackyardItemPlacedController::MoveToPose(const engine::Vector3& position,
+                                              const engine::Vector3& eulerAngles,
+                                              RoomController* /*room*/) {
+    MoveTo(position, eulerAngles);
+}
+
+void BackyardItemPlacedController::AnnouncePlaced() {
+    SendBackyardEvent("ItemPlaced", this);
+}
+
 bool BackyardItemPlacedController::Sell() {
     SendBackyardEvent("ItemRemoved", this);
     if (IsAlive()) {

@@ -11,6 +11,7 @@
 #include "engine/Runtime.h"
 #include "house/items/ItemRoom.h"
 #include "house/items/MovablePlacedItem.h"
+#include "house/previews/PreviewContracts.h"
 #include "house/records/ItemSaveRecords.h"
 
 // The placed items that stand in rooms: furniture on floors, wall furniture, ceiling items and
@@ -38,10 +39,17 @@ class ICeilingItemComponent : public IPlacedItemComponent<CeilingItemPlacedContr
 class ISurfacePlacingItemComponent
     : public IPlacedItemComponent<SurfacePlacingItemPlacedController> {};
 
+// A room controller is the items' room; defined where the room's header can be read, so that
+// this header needs none of the house model.
+IItemRoom* ItemRoomOf(RoomController* room);
+// The room controller behind an item room; nullptr for none or another kind of room.
+RoomController* RoomControllerOf(IItemRoom* room);
+
 // A movable placed item that stands in a room. Traits name the kind: Self, AddOn, SaveModel,
-// Message, UpdateType, kChannel, kMoveMessage.
+// Message, UpdateType, kChannel, kMoveMessage, kKind. The previews create and move it through
+// its IPreviewPlacedItem side.
 template <class Traits>
-class RoomPlacedItem : public MovablePlacedItem {
+class RoomPlacedItem : public MovablePlacedItem, public IPreviewPlacedItem {
 public:
     using AddOn = typename Traits::AddOn;
     using SaveModel = typename Traits::SaveModel;
@@ -99,6 +107,21 @@ public:
         ExitMoveMode();
         NotifyAddOns(PlacedItemStage::Moved);
     }
+
+    PlacedItemKind PlacedKind() const override { return Traits::kKind; }
+    RoomController* SupportRoom() const override {
+        return RoomControllerOf(ParentRoomController());
+    }
+    const ItemBase& PlacedMainItem() const override { return MainItem(); }
+    void InitPlaced(const ItemBase& item, bool isFree, RoomController* room) override {
+        Init(item, isFree, ItemRoomOf(room));
+    }
+    void MoveToPose(const engine::Vector3& position, const engine::Vector3& eulerAngles,
+                    RoomController* room) override {
+        MoveTo(position, eulerAngles, ItemRoomOf(room));
+    }
+    void AnnouncePlaced() override { SendUpdate(UpdateType::Placed); }
+    std::string ParentRoomId() const override { return RoomIdOf(ParentRoomController()); }
 
     // Announces the removal, tells the add-ons and destroys the item; always true.
     bool Sell() override {
@@ -160,6 +183,7 @@ struct FurnitureItemTraits {
     using UpdateType = FurnitureUpdateType;
     static constexpr GameEventChannel kChannel = GameEventChannel::FurnitureUpdateEvents;
     static constexpr std::string_view kMoveMessage = "MoveFurniture";
+    static constexpr PlacedItemKind kKind = PlacedItemKind::Furniture;
 };
 
 struct WallFurnitureItemTraits {
@@ -170,6 +194,7 @@ struct WallFurnitureItemTraits {
     using UpdateType = WallFurnitureUpdateType;
     static constexpr GameEventChannel kChannel = GameEventChannel::WallFurnitureUpdateEvents;
     static constexpr std::string_view kMoveMessage = "MoveWallFurniture";
+    static constexpr PlacedItemKind kKind = PlacedItemKind::WallFurniture;
 };
 
 struct CeilingItemTraits {
@@ -180,6 +205,7 @@ struct CeilingItemTraits {
     using UpdateType = CeilingItemUpdateType;
     static constexpr GameEventChannel kChannel = GameEventChannel::CeilingItemUpdateEvents;
     static constexpr std::string_view kMoveMessage = "MoveCeilingItem";
+    static constexpr PlacedItemKind kKind = PlacedItemKind::Ceiling;
 };
 
 struct SurfacePlacingItemTraits {
@@ -190,6 +216,7 @@ struct SurfacePlacingItemTraits {
     using UpdateType = SurfacePlacingUpdateType;
     static constexpr GameEventChannel kChannel = GameEventChannel::SurfacePlacingUpdateEvents;
     static constexpr std::string_view kMoveMessage = "MoveSurfacePlacingItem";
+    static constexpr PlacedItemKind kKind = PlacedItemKind::SurfacePlacing;
 };
 
 class FurnitureItemPlacedController : public RoomPlacedItem<FurnitureItemTraits> {};

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/flow/ObjectPoolController.h"
@@ -395,6 +396,70 @@ TEST_F(FurniturePreviewTest, AMoveEndsAtTheNewPoseForFreeWithEmptyHands) {
     EXPECT_EQ(journal.entries, std::vector<std::string>{"SelectEmptyHands"});
     EXPECT_EQ(PreviewWorld::Money(), 1000);
     EXPECT_EQ(chair->Inits, 0);
+}
+
+// The update types a real furniture item announced, with the item.
+class FurnitureUpdates : public engine::Trackable, public IGameEventListener {
+public:
+    FurnitureUpdates() {
+        GameEventsManager::Instance().Subscribe(GameEventChannel::FurnitureUpdateEvents, this);
+    }
+    void OnGameEvent(const GameEventMessage& message) override {
+        if (const auto* update = dynamic_cast<const FurnitureUpdateMessage*>(&message)) {
+            heard.emplace_back(update->FurnitureController, update->UpdateType);
+        }
+    }
+    std::vector<std::pair<FurnitureItemPlacedController*, FurnitureUpdateType>> heard;
+};
+
+// A real furniture item placed by the preview into the room of the floor under it, then moved
+// by the same preview onto another room's floor.
+TEST_F(FurniturePreviewTest, PlacesARealItemInARealRoomAndMovesItToAnother) {
+    RoomController* kitchen = MakeRoom(world.runtime, "kitchen");
+    RoomController* hall = MakeRoom(world.runtime, "hall");
+    world.Floor("Wood", kitchen);
+    engine::SceneObject* hallFloor = world.Box("HallFloor", {40, -0.1f, 0}, {20, 0.2f, 20}, 9);
+    auto* hallPiece = hallFloor->AddComponent<FloorController>();
+    hallPiece->FloorType = "Wood";
+    hallPiece->Bind(hall);
+    FurnitureUpdates updates;
+    world.AimDown(1, 1);
+    auto* preview = Take("armchair");
+    Ray(preview);
+    journal.entries.clear();
+    ASSERT_TRUE(preview->Confirm());
+    const auto placed = world.All<FurnitureItemPlacedController>();
+    ASSERT_EQ(placed.size(), 1u);
+    FurnitureItemPlacedController* chair = placed[0];
+    EXPECT_EQ(&chair->MainItem(), &PreviewWorld::Item("armchair"));
+    EXPECT_EQ(chair->ParentRoomController(), kitchen);
+    EXPECT_EQ(chair->SupportRoom(), kitchen);
+    EXPECT_EQ(chair->ParentRoomId(), "kitchen");
+    EXPECT_NEAR(chair->GetTransform().Position().x, 1.0f, 1e-4f);
+    EXPECT_EQ(journal.entries, (std::vector<std::string>{"typed", "ItemPlacedInRoom kitchen"}));
+    ASSERT_EQ(updates.heard.size(), 1u);
+    EXPECT_EQ(updates.heard[0].first, chair);
+    EXPECT_EQ(updates.heard[0].second, FurnitureUpdateType::Placed);
+    EXPECT_EQ(PreviewWorld::Money(), 920);
+
+    preview->BeginMove(*chair);
+    world.AimDown(41, 1);
+    Ray(preview);
+    ASSERT_TRUE(preview->CanPlace());
+    journal.entries.clear();
+    updates.heard.clear();
+    ASSERT_TRUE(preview->Confirm());
+    EXPECT_EQ(chair->ParentRoomController(), hall);
+    EXPECT_EQ(chair->ParentRoomId(), "hall");
+    EXPECT_NEAR(chair->GetTransform().Position().x, 41.0f, 1e-4f);
+    EXPECT_EQ(journal.entries, (std::vector<std::string>{"ItemMovedToOtherRoom kitchen",
+                                                         "ItemMovedToCurrentRoom hall", "typed",
+                                                         "SelectEmptyHands"}));
+    ASSERT_EQ(updates.heard.size(), 1u);
+    EXPECT_EQ(updates.heard[0].first, chair);
+    EXPECT_EQ(updates.heard[0].second, FurnitureUpdateType::Moved);
+    EXPECT_EQ(PreviewWorld::Money(), 920) << "a move is free";
+    EXPECT_EQ(world.All<FurnitureItemPlacedController>().size(), 1u);
 }
 
 TEST_F(FurniturePreviewTest, AMoveWhoseItemWentAwayDoesNothing) {

@@ -22,7 +22,9 @@
 #include "engine/Runtime.h"
 #include "engine/Services.h"
 #include "engine/physics/Physics.h"
+#include "house/house/RoomController.h"
 #include "house/items/InteriorPlacer.h"
+#include "house/items/PlacedItems.h"
 #include "house/previews/PlacementTemplates.h"
 #include "house/previews/PreviewContracts.h"
 #include "house/surfaces/PieceControllers.h"
@@ -43,7 +45,9 @@ inline const char* const kPreviewItems = R"({
     "broken": {"names": ["broken"], "shop_price": 50,
       "prefabs_properties": {"prefab": "missing_prefab"}},
     "plain": {"names": ["plain"], "shop_price": 50,
-      "prefabs_properties": {"prefab": "plain_prefab"}}
+      "prefabs_properties": {"prefab": "plain_prefab"}},
+    "armchair": {"names": ["armchair"], "shop_price": 100,
+      "prefabs_properties": {"prefab": "armchair_prefab"}}
   },
   "wall_furniture": {
     "shelf": {"names": ["shelf"], "shop_price": 99,
@@ -94,6 +98,7 @@ inline const char* const kPreviewPaths = R"({
     "vase_prefab": "prefabs/vase_prefab",
     "bench_prefab": "prefabs/bench_prefab",
     "plain_prefab": "prefabs/plain_prefab",
+    "armchair_prefab": "prefabs/armchair_prefab",
     "door_prefab": "prefabs/door_prefab",
     "missing_prefab": "prefabs/missing_prefab"
   }
@@ -114,7 +119,17 @@ inline std::string RoomId(const RoomController* room) {
     return "";
 }
 
-// A placed item of any kind, with what the previews did to it.
+// A real room with that id, on its own object.
+inline RoomController* MakeRoom(engine::Runtime& runtime, const std::string& id) {
+    auto* room = runtime.CreateObject(id)->AddComponent<RoomController>();
+    engine::Json fields;
+    fields["UniqueId"] = id;
+    room->ReadFields(fields);
+    return room;
+}
+
+// A placed item of any kind, with what the previews did to it (what the real items don't keep:
+// the Init count, every pose moved to, a kind read from the resource).
 class StandInPlacedItem : public engine::Component, public IPreviewPlacedItem {
 public:
     PlacedItemKind Kind = PlacedItemKind::Furniture;
@@ -277,6 +292,13 @@ public:
                     kind + R"(}}, {"type": "BoxCollider", "fields": {"size": [0.4, 0.4, 0.4]}}]})");
         }
         resources.AddText("resources/prefabs/plain_prefab.json", R"({"name": "plain_prefab"})");
+        // The armchair is a real furniture item.
+        engine::ComponentRegistry::Register<FurnitureItemPlacedController>(
+            "FurnitureItemPlacedController");
+        resources.AddText("resources/prefabs/armchair_prefab.json",
+                          R"({"name": "armchair_prefab", "components": [
+                               {"type": "FurnitureItemPlacedController"},
+                               {"type": "BoxCollider", "fields": {"size": [0.4, 0.4, 0.4]}}]})");
         RegisterInteriorPlacerComponents();
         resources.AddText(
             "resources/prefabs/door_prefab.json",

@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "core/data/AssetManager.h"
@@ -11,6 +10,7 @@
 #include "engine/Resources.h"
 #include "engine/Services.h"
 #include "engine/physics/Physics.h"
+#include "house/house/RoomController.h"
 #include "house/items/BackyardItem.h"
 #include "house/items/InteriorPlacer.h"
 #include "house/items/PlacedItems.h"
@@ -83,59 +83,50 @@ inline const char* const kPlacingPaths = R"({
   }
 })";
 
-// Rooms are opaque to the previews: any distinct address names one.
-inline RoomController* Room(int id) {
-    static char rooms[4];
-    return reinterpret_cast<RoomController*>(&rooms[id]);
-}
-
-// A real placed item of kind Base with the side the previews create and move it through.
-template <class Base>
-class TestPlaced : public Base, public IPreviewPlacedItem {
+// How many times each placed item was announced as moved on its kind's update channel.
+class MoveCounter : public engine::Trackable, public IGameEventListener {
 public:
-    RoomController* Room = nullptr;
-    int Moves = 0;
+    static constexpr GameEventChannel kChannels[] = {
+        GameEventChannel::FurnitureUpdateEvents, GameEventChannel::WallFurnitureUpdateEvents,
+        GameEventChannel::CeilingItemUpdateEvents, GameEventChannel::SurfacePlacingUpdateEvents,
+        GameEventChannel::BackyardItemUpdateEvents};
 
-    PlacedItemKind PlacedKind() const override {
-        if constexpr (std::is_same_v<Base, WallFurnitureItemPlacedController>) {
-            return PlacedItemKind::WallFurniture;
-        } else if constexpr (std::is_same_v<Base, CeilingItemPlacedController>) {
-            return PlacedItemKind::Ceiling;
-        } else if constexpr (std::is_same_v<Base, SurfacePlacingItemPlacedController>) {
-            return PlacedItemKind::SurfacePlacing;
-        } else if constexpr (std::is_same_v<Base, BackyardItemPlacedController>) {
-            return PlacedItemKind::Backyard;
-        }
-        return PlacedItemKind::Furniture;
-    }
-    RoomController* SupportRoom() const override { return Room; }
-    const ItemBase& PlacedMainItem() const override { return this->MainItem(); }
-    void InitPlaced(const ItemBase& item, bool isFree, RoomController* room) override {
-        Room = room;
-        if constexpr (std::is_same_v<Base, BackyardItemPlacedController>) {
-            this->Init(item, isFree);
-        } else {
-            this->Init(item, isFree, nullptr);
+    MoveCounter() {
+        for (GameEventChannel channel : kChannels) {
+            GameEventsManager::Instance().Subscribe(channel, this);
         }
     }
-    void MoveToPose(const engine::Vector3& position, const engine::Vector3& eulerAngles,
-                    RoomController* room) override {
-        Room = room;
-        ++Moves;
-        if constexpr (std::is_same_v<Base, BackyardItemPlacedController>) {
-            this->MoveTo(position, eulerAngles);
-        } else {
-            this->MoveTo(position, eulerAngles, nullptr);
+    void OnGameEvent(const GameEventMessage& message) override {
+        if (const auto* m = dynamic_cast<const FurnitureUpdateMessage*>(&message)) {
+            Count(m->FurnitureController, m->UpdateType == FurnitureUpdateType::Moved);
+        } else if (const auto* w = dynamic_cast<const WallFurnitureUpdateMessage*>(&message)) {
+            Count(w->WallFurnitureController, w->UpdateType == WallFurnitureUpdateType::Moved);
+        } else if (const auto* c = dynamic_cast<const CeilingItemUpdateMessage*>(&message)) {
+            Count(c->CeilingItemPlacedController, c->UpdateType == CeilingItemUpdateType::Moved);
+        } else if (const auto* v = dynamic_cast<const SurfacePlacingUpdateMessage*>(&message)) {
+            Count(v->SurfacePlacingItemPlacedController,
+                  v->UpdateType == SurfacePlacingUpdateType::Moved);
+        } else if (message.MessageName.value_or("") == "ItemMoved") {
+            const auto* item = EventPayloadAs<BackyardItemPlacedController*>(message.CustomData);
+            Count(item != nullptr ? *item : nullptr, true);
         }
     }
-    void AnnouncePlaced() override {}
-    std::string ParentRoomId() const override { return ""; }
+    int Moves(const MovablePlacedItem* item) const {
+        int count = 0;
+        for (const MovablePlacedItem* moved : m_moved) {
+            count += moved == item ? 1 : 0;
+        }
+        return count;
+    }
+
+private:
+    void Count(const MovablePlacedItem* item, bool moved) {
+        if (moved && item != nullptr) {
+            m_moved.push_back(item);
+        }
+    }
+    std::vector<const MovablePlacedItem*> m_moved;
 };
-using TestFurniture = TestPlaced<FurnitureItemPlacedController>;
-using TestWallItem = TestPlaced<WallFurnitureItemPlacedController>;
-using TestCeilingItem = TestPlaced<CeilingItemPlacedController>;
-using TestSurfaceItem = TestPlaced<SurfacePlacingItemPlacedController>;
-using TestBackyardItem = TestPlaced<BackyardItemPlacedController>;
 
 // What the door and window slots heard on their channel.
 class PlacerListener : public engine::Trackable, public IGameEventListener {
@@ -170,11 +161,16 @@ public:
     PlacingTest() : HeldItemsTest(kPlacingItems, {{"Paths.json", kPlacingPaths}}) {
         AssetManager::Init(catalogue.References());
         RegisterPreviewComponents();
-        engine::ComponentRegistry::Register<TestFurniture>("TestFurniture");
-        engine::ComponentRegistry::Register<TestWallItem>("TestWallItem");
-        engine::ComponentRegistry::Register<TestCeilingItem>("TestCeilingItem");
-        engine::ComponentRegistry::Register<TestSurfaceItem>("TestSurfaceItem");
-        engine::ComponentRegistry::Register<TestBackyardItem>("TestBackyardItem");
+        engine::ComponentRegistry::Register<FurnitureItemPlacedController>(
+            "FurnitureItemPlacedController");
+        engine::ComponentRegistry::Register<WallFurnitureItemPlacedController>(
+            "WallFurnitureItemPlacedController");
+        engine::ComponentRegistry::Register<CeilingItemPlacedController>(
+            "CeilingItemPlacedController");
+        engine::ComponentRegistry::Register<SurfacePlacingItemPlacedController>(
+            "SurfacePlacingItemPlacedController");
+        engine::ComponentRegistry::Register<BackyardItemPlacedController>(
+            "BackyardItemPlacedController");
         engine::ComponentRegistry::Register<engine::BoxCollider>("BoxCollider");
         AddResources();
         MoneyWallet::Instance().SetPurchased(0, 0);
@@ -183,11 +179,11 @@ public:
 
     void AddResources() {
         engine::Resources& resources = runtime.GetResources();
-        const char* const placed[][2] = {{"chair_prefab", "TestFurniture"},
-                                         {"shelf_prefab", "TestWallItem"},
-                                         {"lamp_prefab", "TestCeilingItem"},
-                                         {"vase_prefab", "TestSurfaceItem"},
-                                         {"gnome_prefab", "TestBackyardItem"}};
+        const char* const placed[][2] = {{"chair_prefab", "FurnitureItemPlacedController"},
+                                         {"shelf_prefab", "WallFurnitureItemPlacedController"},
+                                         {"lamp_prefab", "CeilingItemPlacedController"},
+                                         {"vase_prefab", "SurfacePlacingItemPlacedController"},
+                                         {"gnome_prefab", "BackyardItemPlacedController"}};
         for (const auto& [name, type] : placed) {
             resources.AddText(
                 std::string("resources/prefabs/") + name + ".json",
@@ -236,12 +232,12 @@ public:
         }
         Start(PlayerEquipmentViewController::GameKinds(), keys);
         // Room floor (top at 0.2, room 1) over the fixture's ground; wall at x = 5; ceiling at 2.9.
+        room = runtime.CreateObject("Room")->AddComponent<RoomController>();
+        room->ReadFields(engine::Json::parse(R"({"UniqueId": "room_1"})"));
         floor = Box("RoomFloor", {0, 0.1f, 0}, {8, 0.2f, 8}, FloorController::kFloorLayer);
-        floor->AddComponent<FloorController>()->Bind(Room(1));
-        Box("Wall", {5, 1.5f, 0}, {0.2f, 3, 8})->AddComponent<WallController>()->Bind(Room(1));
-        Box("Ceiling", {0, 3.0f, 0}, {8, 0.2f, 8})
-            ->AddComponent<CeilingController>()
-            ->Bind(Room(1));
+        floor->AddComponent<FloorController>()->Bind(room);
+        Box("Wall", {5, 1.5f, 0}, {0.2f, 3, 8})->AddComponent<WallController>()->Bind(room);
+        Box("Ceiling", {0, 3.0f, 0}, {8, 0.2f, 8})->AddComponent<CeilingController>()->Bind(room);
         // Backyard ground away from the house.
         Box("Ground", {30, 0.1f, 0}, {8, 0.2f, 8})->AddComponent<GroundMarker>();
         slot = Box("DoorSlot", {-3, 1, 3}, {1, 2, 0.2f})->AddComponent<InteriorPlacer>();
@@ -291,7 +287,9 @@ public:
     static int Money() { return MoneyWallet::Instance().GetTotal(); }
 
     TestRay ray;
+    MoveCounter moves;
     std::unique_ptr<ItemsEquipment> equipment;
+    RoomController* room = nullptr;
     engine::SceneObject* floor = nullptr;
     InteriorPlacer* slot = nullptr;
 };

@@ -58,6 +58,7 @@ struct KindCase {
     std::function<void(PlacingTest&)> aim;
     int price;
     std::function<std::size_t(PlacingTest&)> placedCount;
+    const char* roomId;  // The placed item's room: the target's, none outside.
 };
 
 class EveryPlacementKind : public PlacingTest, public ::testing::WithParamInterface<KindCase> {};
@@ -74,6 +75,11 @@ TEST_P(EveryPlacementKind, PlacesPaysKeepsTheItemAndTurns) {
     Tick();  // The first frame already aims: no equip delay.
     SendPlayerEvent("StartUse");
     EXPECT_EQ(c.placedCount(*this), 1u);
+    for (MovablePlacedItem* placed : Alive<MovablePlacedItem>()) {
+        auto* side = dynamic_cast<IPreviewPlacedItem*>(placed);
+        ASSERT_NE(side, nullptr);
+        EXPECT_EQ(side->ParentRoomId(), c.roomId);
+    }
     EXPECT_EQ(Money(), 1000 - c.price);
     EXPECT_EQ(ActiveKey(), c.key) << "the hands keep the item";
     EXPECT_EQ(registry->ActiveController()->HeldItem(), item);
@@ -87,15 +93,15 @@ TEST_P(EveryPlacementKind, PlacesPaysKeepsTheItemAndTurns) {
 
 const KindCase kKindCases[] = {
     {"chair", "furniture_item_controller", [](PlacingTest& t) { t.AimDown(1, 1); }, 80,
-     [](PlacingTest& t) { return t.Alive<TestFurniture>().size(); }},
+     [](PlacingTest& t) { return t.Alive<FurnitureItemPlacedController>().size(); }, "room_1"},
     {"shelf", "wall_furniture_item_controller", [](PlacingTest& t) { t.AimAtWall(1); }, 80,
-     [](PlacingTest& t) { return t.Alive<TestWallItem>().size(); }},
+     [](PlacingTest& t) { return t.Alive<WallFurnitureItemPlacedController>().size(); }, "room_1"},
     {"lamp", "ceiling_item_controller", [](PlacingTest& t) { t.AimUp(1, 1); }, 1,
-     [](PlacingTest& t) { return t.Alive<TestCeilingItem>().size(); }},
+     [](PlacingTest& t) { return t.Alive<CeilingItemPlacedController>().size(); }, "room_1"},
     {"vase", "surface_placing_item_controller", [](PlacingTest& t) { t.AimDown(1, 1); }, 16,
-     [](PlacingTest& t) { return t.Alive<TestSurfaceItem>().size(); }},
+     [](PlacingTest& t) { return t.Alive<SurfacePlacingItemPlacedController>().size(); }, "room_1"},
     {"gnome", "backyard_item_controller", [](PlacingTest& t) { t.AimDown(30, 1); }, 8,
-     [](PlacingTest& t) { return t.Alive<TestBackyardItem>().size(); }},
+     [](PlacingTest& t) { return t.Alive<BackyardItemPlacedController>().size(); }, ""},
 };
 INSTANTIATE_TEST_SUITE_P(Kinds, EveryPlacementKind, ::testing::ValuesIn(kKindCases),
                          [](const auto& row) { return std::string(row.param.item); });
@@ -137,7 +143,7 @@ TEST_F(PlacingTest, InvalidSpotsAndShortMoneyPlaceNothing) {
         spot.aim();
         Tick();
         SendPlayerEvent("StartUse");
-        EXPECT_TRUE(Alive<TestFurniture>().empty()) << spot.what;
+        EXPECT_TRUE(Alive<FurnitureItemPlacedController>().empty()) << spot.what;
     }
     EXPECT_EQ(Money(), 1000);
     EXPECT_EQ(ActiveKey(), "furniture_item_controller");
@@ -145,7 +151,7 @@ TEST_F(PlacingTest, InvalidSpotsAndShortMoneyPlaceNothing) {
     AimDown(1, 1);
     Tick();
     SendPlayerEvent("StartUse");
-    EXPECT_TRUE(Alive<TestFurniture>().empty());
+    EXPECT_TRUE(Alive<FurnitureItemPlacedController>().empty());
     EXPECT_EQ(Money(), 79);
 }
 
@@ -173,7 +179,7 @@ TEST_F(PlacingTest, SinglePlaceFurnitureEmptiesTheHandsOnceItIsPlaced) {
         EXPECT_EQ(ActiveKey(), c.handsAfter);
         SendInventoryEvent("SelectEmptyHands");
     }
-    EXPECT_EQ(Alive<TestFurniture>().size(), 3u);
+    EXPECT_EQ(Alive<FurnitureItemPlacedController>().size(), 3u);
 }
 
 // The preview goes back to the pool with the kind and is taken again for the same template;
@@ -199,7 +205,7 @@ TEST_F(PlacingTest, PreviewsArePooledAndADestroyedOneIsNone) {
     SendPlayerEvent("StartUse");
     SendPlayerEvent("RotateTemplate", true);
     SendInventoryEvent("SelectEmptyHands");
-    EXPECT_TRUE(Alive<TestFurniture>().empty());
+    EXPECT_TRUE(Alive<FurnitureItemPlacedController>().empty());
     EXPECT_EQ(Money(), 1000);
 }
 
@@ -216,7 +222,7 @@ TEST_F(PlacingTest, ItemsWithoutAPreviewOfTheirKindPlaceNothing) {
         AimDown(1, 1);
         Tick();
         SendPlayerEvent("StartUse");
-        EXPECT_TRUE(Alive<TestFurniture>().empty());
+        EXPECT_TRUE(Alive<FurnitureItemPlacedController>().empty());
         SendInventoryEvent("SelectEmptyHands");
     }
     EXPECT_EQ(Money(), 1000);
@@ -270,7 +276,7 @@ public:
         engine::SceneObject* object =
             AssetManager::InstantiateResource(base.PrefabsProperties().Prefab, nullptr);
         T* placed = object->GetComponent<T>();
-        placed->InitPlaced(base, false, Room(1));
+        placed->InitPlaced(base, false, room);
         object->GetTransform().SetPosition(at);
         object->GetTransform().SetEulerAngles({0, yaw, 0});
         return placed;
@@ -280,7 +286,7 @@ public:
 TEST_F(MovingTest, FurnitureMovesToTheAimedSpotForFreeAndTheHandsEmpty) {
     StartPlacing();
     ui->events.clear();
-    auto* chair = PlaceAndPickUp<TestFurniture>("chair", {1, 0.2f, 1}, 90.0f);
+    auto* chair = PlaceAndPickUp<FurnitureItemPlacedController>("chair", {1, 0.2f, 1}, 90.0f);
     ASSERT_TRUE(chair->InMoveMode());
     EXPECT_EQ(ActiveKey(), "move_furniture_item_controller");
     EXPECT_EQ(ui->events,
@@ -299,14 +305,14 @@ TEST_F(MovingTest, FurnitureMovesToTheAimedSpotForFreeAndTheHandsEmpty) {
     AimDown(-2, -2);
     Tick();
     SendPlayerEvent("StartUse");
-    EXPECT_EQ(chair->Moves, 1);
+    EXPECT_EQ(moves.Moves(chair), 1);
     EXPECT_NEAR(chair->GetTransform().Position().x, -2.0f, 0.06f);
     EXPECT_NEAR(chair->GetTransform().Position().z, -2.0f, 0.06f);
     EXPECT_NEAR(chair->GetTransform().EulerAngles().y, 180.0f, 1e-2f);
     EXPECT_FALSE(chair->InMoveMode());
     EXPECT_EQ(ActiveKey(), "empty_item_controller");
     EXPECT_EQ(Money(), 1000);
-    EXPECT_EQ(Alive<TestFurniture>().size(), 1u) << "nothing new is bought";
+    EXPECT_EQ(Alive<FurnitureItemPlacedController>().size(), 1u) << "nothing new is bought";
     EXPECT_EQ(mover->Template(), nullptr);
 }
 
@@ -341,23 +347,23 @@ TEST_P(EveryMover, CancelLeavesTheItemWhereItStood) {
 const MoveCase kMoveCases[] = {
     {"chair", "move_furniture_item_controller",
      [](MovingTest& t) {
-         return t.PlaceAndPickUp<TestFurniture>("chair", {1, 0.2f, 1});
+         return t.PlaceAndPickUp<FurnitureItemPlacedController>("chair", {1, 0.2f, 1});
      }},
     {"shelf", "move_wall_furniture_item_controller",
      [](MovingTest& t) {
-         return t.PlaceAndPickUp<TestWallItem>("shelf", {4.9f, 1.5f, 1});
+         return t.PlaceAndPickUp<WallFurnitureItemPlacedController>("shelf", {4.9f, 1.5f, 1});
      }},
     {"lamp", "move_ceiling_item_controller",
      [](MovingTest& t) {
-         return t.PlaceAndPickUp<TestCeilingItem>("lamp", {1, 2.9f, 1});
+         return t.PlaceAndPickUp<CeilingItemPlacedController>("lamp", {1, 2.9f, 1});
      }},
     {"vase", "move_surface_placing_item_controller",
      [](MovingTest& t) {
-         return t.PlaceAndPickUp<TestSurfaceItem>("vase", {1, 0.2f, 1});
+         return t.PlaceAndPickUp<SurfacePlacingItemPlacedController>("vase", {1, 0.2f, 1});
      }},
     {"gnome", "move_backyard_item_controller",
      [](MovingTest& t) {
-         return t.PlaceAndPickUp<TestBackyardItem>("gnome", {30, 0.2f, 1});
+         return t.PlaceAndPickUp<BackyardItemPlacedController>("gnome", {30, 0.2f, 1});
      }},
 };
 INSTANTIATE_TEST_SUITE_P(Families, EveryMover, ::testing::ValuesIn(kMoveCases),
@@ -366,17 +372,17 @@ INSTANTIATE_TEST_SUITE_P(Families, EveryMover, ::testing::ValuesIn(kMoveCases),
 // Use on a spot the item can't take keeps the move going; a single-place item moves like any.
 TEST_F(MovingTest, InvalidSpotKeepsTheMoveAndSinglePlaceMovesLikeAny) {
     StartPlacing();
-    auto* sofa = PlaceAndPickUp<TestFurniture>("sofa", {1, 0.2f, 1});
+    auto* sofa = PlaceAndPickUp<FurnitureItemPlacedController>("sofa", {1, 0.2f, 1});
     AimAtWall(1);
     Tick();
     SendPlayerEvent("StartUse");
-    EXPECT_EQ(sofa->Moves, 0);
+    EXPECT_EQ(moves.Moves(sofa), 0);
     EXPECT_TRUE(sofa->InMoveMode());
     EXPECT_EQ(ActiveKey(), "move_furniture_item_controller");
     AimDown(-2, 2);
     Tick();
     SendPlayerEvent("StartUse");
-    EXPECT_EQ(sofa->Moves, 1);
+    EXPECT_EQ(moves.Moves(sofa), 1);
     EXPECT_EQ(ActiveKey(), "empty_item_controller");
 }
 
@@ -384,7 +390,7 @@ TEST_F(MovingTest, InvalidSpotKeepsTheMoveAndSinglePlaceMovesLikeAny) {
 // mover's end does not touch the item.
 TEST_F(MovingTest, ItemDestroyedMidMoveIsLeftAlone) {
     StartPlacing();
-    auto* chair = PlaceAndPickUp<TestFurniture>("chair", {1, 0.2f, 1});
+    auto* chair = PlaceAndPickUp<FurnitureItemPlacedController>("chair", {1, 0.2f, 1});
     auto* mover = dynamic_cast<MoveFurnitureHeldItemController*>(registry->ActiveController());
     ASSERT_NE(mover, nullptr);
     runtime.Destroy(&chair->Object());
@@ -393,7 +399,7 @@ TEST_F(MovingTest, ItemDestroyedMidMoveIsLeftAlone) {
     AimDown(-2, 2);
     Tick();
     SendPlayerEvent("StartUse");
-    EXPECT_TRUE(Alive<TestFurniture>().empty());
+    EXPECT_TRUE(Alive<FurnitureItemPlacedController>().empty());
     EXPECT_EQ(Money(), 1000);
     logs.Clear();
     SendInventoryEvent("SelectEmptyHands");
@@ -404,7 +410,7 @@ TEST_F(MovingTest, ItemDestroyedMidMoveIsLeftAlone) {
 // A move asked for while an item is being placed: the placing kind gives its preview back first.
 TEST_F(MovingTest, AMoveWhilePlacingPutsThePlacingPreviewAway) {
     StartPlacing();
-    auto* chair = MakePlaced<TestFurniture>("chair", {1, 0.2f, 1});
+    auto* chair = MakePlaced<FurnitureItemPlacedController>("chair", {1, 0.2f, 1});
     Hold("stool");
     auto* placing = dynamic_cast<FurnitureHeldItemController*>(registry->ActiveController());
     ASSERT_NE(placing, nullptr);
@@ -426,17 +432,17 @@ TEST_F(MovingTest, AMoveWhilePlacingPutsThePlacingPreviewAway) {
     AimDown(-2, 2);
     Tick();
     SendPlayerEvent("StartUse");
-    EXPECT_EQ(chair->Moves, 0);
-    EXPECT_EQ(Alive<TestFurniture>().size(), 2u);
+    EXPECT_EQ(moves.Moves(chair), 0);
+    EXPECT_EQ(Alive<FurnitureItemPlacedController>().size(), 2u);
     EXPECT_EQ(Money(), 1000 - 8);
 }
 
 // A second move replaces the moved item before the mover is activated again.
 TEST_F(MovingTest, SecondMoveTakesTheSecondItem) {
     StartPlacing();
-    auto* first = PlaceAndPickUp<TestFurniture>("chair", {1, 0.2f, 1});
+    auto* first = PlaceAndPickUp<FurnitureItemPlacedController>("chair", {1, 0.2f, 1});
     SendInventoryEvent("SelectEmptyHands");
-    auto* second = PlaceAndPickUp<TestFurniture>("stool", {-2, 0.2f, -2});
+    auto* second = PlaceAndPickUp<FurnitureItemPlacedController>("stool", {-2, 0.2f, -2});
     auto* mover = dynamic_cast<MoveFurnitureHeldItemController*>(registry->ActiveController());
     ASSERT_NE(mover, nullptr);
     EXPECT_EQ(mover->MovedItem(), second);
@@ -445,13 +451,13 @@ TEST_F(MovingTest, SecondMoveTakesTheSecondItem) {
     AimDown(2, 2);
     Tick();
     SendPlayerEvent("StartUse");
-    EXPECT_EQ(second->Moves, 1);
-    EXPECT_EQ(first->Moves, 0);
+    EXPECT_EQ(moves.Moves(second), 1);
+    EXPECT_EQ(moves.Moves(first), 0);
 }
 
-// A placed item that the previews can't move (no preview side) is logged and only let out of
-// move mode; a move message of another family is refused by the mover.
-TEST_F(MovingTest, ItemsThePreviewCantMoveAreNotBoughtAgain) {
+// A furniture item made outside any preview has the previews' side too: it is moved, never
+// bought again; a move message of another family is refused by the mover.
+TEST_F(MovingTest, ItemsMadeOutsideThePreviewAreMovedNotBoughtAgain) {
     StartPlacing();
     engine::SceneObject* object = runtime.CreateObject("PlainChair");
     auto* plain = object->AddComponent<FurnitureItemPlacedController>();
@@ -459,16 +465,20 @@ TEST_F(MovingTest, ItemsThePreviewCantMoveAreNotBoughtAgain) {
     logs.Clear();
     plain->CompleteInteract();
     EXPECT_EQ(ActiveKey(), "move_furniture_item_controller");
-    EXPECT_TRUE(logs.ContainsError("PlainChair can't be moved by its preview"));
+    EXPECT_EQ(logs.ErrorCount(), 0);
+    SendPlayerEvent("StopUse");
     AimDown(-2, 2);
     Tick();
     SendPlayerEvent("StartUse");
-    EXPECT_TRUE(Alive<TestFurniture>().empty()) << "a mover never places a new item";
+    EXPECT_EQ(moves.Moves(plain), 1);
+    EXPECT_EQ(plain->ParentRoomController(), room) << "moved onto the room's floor";
+    EXPECT_EQ(Alive<FurnitureItemPlacedController>().size(), 1u)
+        << "a mover never places a new item";
     EXPECT_EQ(Money(), 1000);
-    SendInventoryEvent("SelectEmptyHands");
     EXPECT_FALSE(plain->InMoveMode());
+    SendInventoryEvent("SelectEmptyHands");
 
-    auto* lamp = MakePlaced<TestCeilingItem>("lamp", {1, 2.9f, 1});
+    auto* lamp = MakePlaced<CeilingItemPlacedController>("lamp", {1, 2.9f, 1});
     SendMove("MoveFurniture", static_cast<MovablePlacedItem*>(lamp));
     EXPECT_EQ(ActiveKey(), "empty_item_controller");
 }
