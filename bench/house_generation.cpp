@@ -28,37 +28,12 @@
 #include "house/grid/TileSurfaceBaker.h"
 #include "house/house/HouseManager.h"
 #include "house/house/RoomController.h"
+#include "shipped_level.h"
 #include "ui/WidgetComponents.h"
 
 namespace {
 
 constexpr const char* kLocation = "house_lakeside";
-
-class Folder {
-public:
-    Folder() {
-        static std::atomic<int> counter{0};
-        m_path = std::filesystem::temp_directory_path() /
-                 ("bench_house_generation_" + std::to_string(::getpid()) + "_" +
-                  std::to_string(++counter));
-        std::filesystem::create_directories(m_path);
-    }
-    ~Folder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    const std::filesystem::path& Path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
-
-std::vector<std::uint8_t> Archive() {
-    std::ifstream stream(
-        std::filesystem::path(RENOVATION_GENERATED_DIR) / game::kDataArchiveResource,
-        std::ios::binary);
-    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-}
 
 // The location's room templates, as a new own house there takes them.
 class LakesideTemplates : public game::IHouseTemplateSource {
@@ -81,24 +56,9 @@ public:
 };
 
 void BM_GenerateLargestHouse(benchmark::State& state) {
-    engine::Log::SetSinkEnabled(false);
-    Folder folder;
-    engine::Runtime runtime(engine::RuntimeOptions{"", folder.Path().string(), 2});
-    runtime.MakeCurrent();
-    game::GameModules modules;
-    modules.registerComponents = [] {
-        game::RegisterWidgetComponents();
-        game::RegisterHouseComponents();
-    };
-    game::RegisterGame(runtime, std::move(modules));
-    const game::ReferencesManager references(Archive(),
-                                             game::GameSecrets::Current().archivePassword);
-    game::GameDataCatalogue::Clear();
-    const game::GameDataCatalogue catalogue(references);
-    game::AssetManager::Init(references);
-    game::SceneLoader::ReadSceneList(references);
-    const game::GameLocationManager locations(references);
-    const game::GameLocationData* location = locations.FindLocation(kLocation);
+    bench_level::ShippedData data;
+    engine::Runtime& runtime = data.Runtime();
+    const game::GameLocationData* location = data.Location(kLocation);
     if (location == nullptr) {
         state.SkipWithError("no lakeside house in the location table");
         return;
@@ -128,8 +88,6 @@ void BM_GenerateLargestHouse(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["mess_objects"] = static_cast<double>(mess);
-    game::GameDataCatalogue::Clear();
-    engine::Log::SetSinkEnabled(true);
 }
 BENCHMARK(BM_GenerateLargestHouse)->Unit(benchmark::kMillisecond);
 

@@ -34,57 +34,17 @@
 #include "house/house/RoomController.h"
 #include "player/PlayerEntity.h"
 #include "screens/GameComposition.h"
+#include "shipped_level.h"
 #include "ui/WidgetComponents.h"
 
 namespace {
 
 constexpr const char* kLocation = "house_lakeside";
 
-class Folder {
-public:
-    Folder() {
-        static std::atomic<int> counter{0};
-        m_path =
-            std::filesystem::temp_directory_path() /
-            ("bench_house_level_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
-        std::filesystem::create_directories(m_path);
-    }
-    ~Folder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    const std::filesystem::path& Path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
-
-std::vector<std::uint8_t> Archive() {
-    std::ifstream stream(
-        std::filesystem::path(RENOVATION_GENERATED_DIR) / game::kDataArchiveResource,
-        std::ios::binary);
-    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-}
-
 void BM_LoadLargestHouseLevel(benchmark::State& state) {
-    engine::Log::SetSinkEnabled(false);
-    Folder folder;
-    engine::Runtime runtime(engine::RuntimeOptions{"", folder.Path().string(), 2});
-    runtime.MakeCurrent();
-    game::GameModules modules;
-    modules.registerComponents = [] {
-        game::RegisterWidgetComponents();
-        game::RegisterHouseComponents();
-    };
-    game::RegisterGame(runtime, std::move(modules));
-    const game::ReferencesManager references(Archive(),
-                                             game::GameSecrets::Current().archivePassword);
-    game::GameDataCatalogue::Clear();
-    const game::GameDataCatalogue catalogue(references);
-    game::AssetManager::Init(references);
-    game::SceneLoader::ReadSceneList(references);
-    const game::GameLocationManager locations(references);
-    const game::GameLocationData* location = locations.FindLocation(kLocation);
+    bench_level::ShippedData data;
+    engine::Runtime& runtime = data.Runtime();
+    const game::GameLocationData* location = data.Location(kLocation);
     if (location == nullptr) {
         state.SkipWithError("no lakeside house in the location table");
         return;
@@ -102,8 +62,6 @@ void BM_LoadLargestHouseLevel(benchmark::State& state) {
         benchmark::DoNotOptimize(house->BuildSaveModel());
     }
     state.counters["rooms"] = static_cast<double>(rooms);
-    game::GameDataCatalogue::Clear();
-    engine::Log::SetSinkEnabled(true);
 }
 BENCHMARK(BM_LoadLargestHouseLevel)->Unit(benchmark::kMillisecond);
 
@@ -139,7 +97,7 @@ private:
 
 void BM_GameplayFrameInLargestHouse(benchmark::State& state) {
     engine::Log::SetSinkEnabled(false);
-    Folder folder;
+    bench_level::Folder folder;
     {
         // A new game, moved to the lakeside house before it quits and saves.
         Game first(folder.Path());
