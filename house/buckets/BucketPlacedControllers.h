@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include "house/buckets/PaintBucket.h"
 
 #include "core/data/ItemTemplates.h"
 #include "core/events/EventMessages.h"
@@ -12,6 +11,7 @@
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Rendering.h"
+#include "house/buckets/PaintBucket.h"
 #include "house/interaction/InteractionContract.h"
 #include "house/items/ItemRoom.h"
 #include "house/items/PlacedItems.h"
@@ -35,6 +35,25 @@ inline SurfacePlacingItemPlacedController* SurfacePlacingTarget(
     SurfacePlacingItemPlacedController& item) {
     return &item;
 }
+
+// A take of paint or putty from a bucket, run at the taking tool's coefficient over the bucket's
+// take length. A take of no length is done at once instead of dividing by zero.
+class BucketTake {
+public:
+    void Begin(float coefficient, float length) {
+        m_speed = coefficient;
+        m_remaining = length;
+    }
+    // The progress, 0 to 1.
+    float Update(float dt, float length) {
+        m_remaining = std::max(0.0f, m_remaining - m_speed * dt);
+        return length > 0.0f ? 1.0f - m_remaining / length : 1.0f;
+    }
+
+private:
+    float m_remaining = 0.0f;
+    float m_speed = 1.0f;
+};
 
 // The paint surface's local height with takes of maxTakes left: 0.46 full, 0.028 empty.
 inline float PaintLevelHeight(int takes, int maxTakes) {
@@ -84,17 +103,14 @@ public:
                        const ItemBase* item) override {
         m_currentTool = tool;
         if ((tool & InteractionTool::PaintBucket) != 0) {
-            m_speed = coefficient;
-            m_remainingTime = GetPaintInteractTime;
+            m_take.Begin(coefficient, GetPaintInteractTime);
         } else if ((tool & InteractionTool::Hands) != 0) {
             Base::BeginInteract(coefficient, tool, item);
         }
     }
     float UpdateInteract(float dt) override {
         if ((m_currentTool & InteractionTool::PaintBucket) != 0) {
-            m_remainingTime = std::max(0.0f, m_remainingTime - m_speed * dt);
-            return GetPaintInteractTime > 0.0f ? 1.0f - m_remainingTime / GetPaintInteractTime
-                                               : 1.0f;
+            return m_take.Update(dt, GetPaintInteractTime);
         }
         if ((m_currentTool & InteractionTool::Hands) != 0) {
             return Base::UpdateInteract(dt);
@@ -156,8 +172,7 @@ private:
 
     std::string m_rendererPath;
     int m_currentRetries = 0;
-    float m_remainingTime = 0.0f;
-    float m_speed = 1.0f;
+    BucketTake m_take;
     InteractionToolFlags m_currentTool = 0;
 };
 
@@ -185,16 +200,14 @@ public:
                        const ItemBase* item) override {
         m_currentTool = tool;
         if ((tool & InteractionTool::PuttyBucket) != 0) {
-            m_speed = coefficient;
-            m_remainingTime = InteractTime;
+            m_take.Begin(coefficient, InteractTime);
         } else if ((tool & InteractionTool::Hands) != 0) {
             Base::BeginInteract(coefficient, tool, item);
         }
     }
     float UpdateInteract(float dt) override {
         if ((m_currentTool & InteractionTool::PuttyBucket) != 0) {
-            m_remainingTime = std::max(0.0f, m_remainingTime - m_speed * dt);
-            return InteractTime > 0.0f ? 1.0f - m_remainingTime / InteractTime : 1.0f;
+            return m_take.Update(dt, InteractTime);
         }
         if ((m_currentTool & InteractionTool::Hands) != 0) {
             return Base::UpdateInteract(dt);
@@ -214,8 +227,7 @@ public:
     void CancelInteract() override {}
 
 private:
-    float m_remainingTime = 0.0f;
-    float m_speed = 1.0f;
+    BucketTake m_take;
     InteractionToolFlags m_currentTool = 0;
 };
 
