@@ -75,6 +75,19 @@ TEST_F(SampleData, CoversEveryHeldItemKind) {
     }
 }
 
+// The putty knife and wall holes look these finishes up by name, and every surface blends paint
+// through the shared merge material: without them puttying and painting fall back to defaults.
+TEST_F(SampleData, FinishesLookedUpByNameExist) {
+    for (const char* name : {"putty_wall", "putty_hole"}) {
+        const ItemBase& item = ItemTemplatesProvider::Instance().GetItem(name);
+        ASSERT_FALSE(item.IsNull()) << name;
+        EXPECT_EQ(item.SurfaceProperties().SurfaceType, SurfaceState::Putty) << name;
+        EXPECT_TRUE(AssetManager::Materials().contains(item.SurfaceProperties().Material)) << name;
+    }
+    EXPECT_TRUE(AssetManager::Materials().contains("paint_merge_material"));
+    EXPECT_TRUE(AssetManager::LoadMaterial("paint_merge_material").has_value());
+}
+
 TEST_F(SampleData, ResourcesNamedByItemsAreRegisteredPaths) {
     for (const auto& item : GameDataCatalogue::Items()) {
         const auto& prefabs = item->PrefabsProperties();
