@@ -51,6 +51,11 @@ in vec2 vUv;
 uniform vec4 uColor;
 uniform int uTextured;
 uniform sampler2D uTexture;
+uniform int uBlended;
+uniform sampler2D uBlendTexture;
+uniform float uBlend;
+uniform int uCutout;
+uniform sampler2D uCutoutTexture;
 uniform vec3 uAmbient;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
@@ -73,7 +78,13 @@ void main() {
         light += uPointColors[i] * max(dot(n, toLight / max(distance, 0.0001)), 0.0)
                * falloff * falloff;
     }
-    vec4 albedo = uTextured != 0 ? uColor * texture(uTexture, vUv) : uColor;
+    vec4 base = uTextured != 0 ? texture(uTexture, vUv) : vec4(1.0);
+    if (uBlended != 0) base = mix(base, texture(uBlendTexture, vUv), uBlend);
+    vec4 albedo = uColor * base;
+    if (uCutout != 0) {
+        albedo.a *= texture(uCutoutTexture, vUv).a;
+        if (albedo.a < 0.01) discard;
+    }
     vec3 color = albedo.rgb * light;
     if (uFogMode > 0) {
         float d = length(vWorld - uEye);
@@ -433,12 +444,25 @@ void Renderer::Build(Runtime& runtime, const Graphics* graphics, int width, int 
         }
         std::shared_ptr<const Texture> texture =
             material ? material->GetTexture("_MainTex") : nullptr;
-        if (texture && (!texture->HasPixels() ||
-                        filter->SharedMesh()->uv.size() != filter->SharedMesh()->vertices.size())) {
+        const bool hasUv = filter->SharedMesh()->uv.size() == filter->SharedMesh()->vertices.size();
+        if (texture && (!texture->HasPixels() || !hasUv)) {
             texture.reset();
         }
+        std::shared_ptr<const Texture> blendTexture =
+            material && hasUv ? material->GetTexture("_BlendTex") : nullptr;
+        if (blendTexture && !blendTexture->HasPixels()) {
+            blendTexture.reset();
+        }
+        const float blend =
+            blendTexture ? std::clamp(material->GetFloat("_Blend"), 0.0f, 1.0f) : 0.0f;
+        std::shared_ptr<const Texture> cutoutTexture =
+            material && hasUv ? material->GetTexture("_CutoutTexture") : nullptr;
+        if (cutoutTexture && !cutoutTexture->HasPixels()) {
+            cutoutTexture.reset();
+        }
         draws.push_back({{filter->SharedMesh(), renderer->GetTransform().LocalToWorldMatrix(),
-                          color, std::move(texture), material ? material->renderQueue : 2000},
+                          color, std::move(texture), material ? material->renderQueue : 2000,
+                          std::move(blendTexture), blend, std::move(cutoutTexture)},
                          renderer->Object().Layer()});
     }
     // By render queue, so that decals and see-through materials go over what they cover.
@@ -780,8 +804,13 @@ void Renderer::Draw(const FrameList& list, int width, int height) {
     const GLint normalLocation = uniform("uNormalMatrix");
     const GLint colorLocation = uniform("uColor");
     const GLint texturedLocation = uniform("uTextured");
-    // Mesh textures on unit 1; the UI's glyphs keep unit 0.
+    const GLint blendedLocation = uniform("uBlended");
+    const GLint blendLocation = uniform("uBlend");
+    const GLint cutoutLocation = uniform("uCutout");
+    // Mesh textures on unit 1, the blend target on 2, the cutout on 3; the UI's glyphs keep unit 0.
     glUniform1i(uniform("uTexture"), 1);
+    glUniform1i(uniform("uBlendTexture"), 2);
+    glUniform1i(uniform("uCutoutTexture"), 3);
     const auto sceneState = [] {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
@@ -840,13 +869,27 @@ void Renderer::Draw(const FrameList& list, int width, int height) {
             glUniformMatrix4fv(modelLocation, 1, GL_FALSE, &draw.model[0][0]);
             glUniformMatrix3fv(normalLocation, 1, GL_FALSE, &normalMatrix[0][0]);
             glUniform4f(colorLocation, draw.color.r, draw.color.g, draw.color.b, draw.color.a);
+            // Both uploaded before binding: an upload uses unit 1 itself.
             const GLuint texture = draw.texture ? UploadTexture(draw.texture) : 0;
+            const GLuint blendTexture = draw.blendTexture ? UploadTexture(draw.blendTexture) : 0;
+            const GLuint cutout = draw.cutoutTexture ? UploadTexture(draw.cutoutTexture) : 0;
             glUniform1i(texturedLocation, texture != 0 ? 1 : 0);
+            glUniform1i(blendedLocation, blendTexture != 0 ? 1 : 0);
+            glUniform1f(blendLocation, draw.blend);
+            glUniform1i(cutoutLocation, cutout != 0 ? 1 : 0);
             if (texture != 0) {
                 glActiveTexture(GL_TEXTURE1);
                 glBindTexture(GL_TEXTURE_2D, texture);
-                glActiveTexture(GL_TEXTURE0);
             }
+            if (blendTexture != 0) {
+                glActiveTexture(GL_TEXTURE2);
+                glBindTexture(GL_TEXTURE_2D, blendTexture);
+            }
+            if (cutout != 0) {
+                glActiveTexture(GL_TEXTURE3);
+                glBindTexture(GL_TEXTURE_2D, cutout);
+            }
+            glActiveTexture(GL_TEXTURE0);
             // See-through surfaces do not hide what is drawn after them.
             glDepthMask(draw.color.a >= 1.0f ? GL_TRUE : GL_FALSE);
             glBindVertexArray(gpu->vao);

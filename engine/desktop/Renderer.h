@@ -22,6 +22,11 @@ struct MeshDraw {
     // The material's "_MainTex" when it has pixels and the mesh has texture coordinates.
     std::shared_ptr<const Texture> texture;
     int renderQueue = 2000;
+    // A material blending towards "_BlendTex" by its "_Blend" (0 shows the main texture only).
+    std::shared_ptr<const Texture> blendTexture;
+    float blend = 0.0f;
+    // "_CutoutTexture": its alpha cuts the drawn shape (a putty patch in a hole's outline).
+    std::shared_ptr<const Texture> cutoutTexture;
 };
 struct PointLight {
     Vector3 position;

@@ -135,6 +135,56 @@ TEST_F(TestRoom, TextureWithPixelsShowsOnTheWall) {
     EXPECT_EQ(image.At(640 - 180, 300), image.At(640 + 180, 300));
 }
 
+// A paint stroke's material blends from its main texture to "_BlendTex" by "_Blend".
+TEST_F(TestRoom, BlendTextureFadesInByTheBlendValue) {
+    const auto solid = [](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        auto texture = std::make_shared<engine::Texture>();
+        texture->width = 1;
+        texture->height = 1;
+        texture->rgba = {r, g, b, 255};
+        return texture;
+    };
+    const std::shared_ptr<engine::Material> material = wall->SharedMaterial();
+    material->SetMainColor(Color::White());
+    material->SetTexture("_MainTex", solid(255, 0, 0));
+    material->SetTexture("_BlendTex", solid(0, 0, 255));
+    wall->Object().GetComponent<engine::MeshFilter>()->SharedMesh()->uv = {
+        {0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    struct Case {
+        float blend;
+        bool red, blue;
+    };
+    for (const Case& c : {Case{0.0f, true, false}, Case{1.0f, false, true}}) {
+        material->SetFloat("_Blend", c.blend);
+        const Color32 p = Frame().At(640, 300);
+        EXPECT_EQ(Reddish(p), c.red) << c.blend << ": " << int(p.r) << "," << int(p.b);
+        EXPECT_EQ(Bluish(p), c.blue) << c.blend << ": " << int(p.r) << "," << int(p.b);
+    }
+    material->SetFloat("_Blend", 0.5f);
+    const Color32 half = Frame().At(640, 300);
+    EXPECT_GT(half.r, 30);
+    EXPECT_GT(half.b, 30);
+    EXPECT_NEAR(half.r, half.b, 30) << int(half.r) << "," << int(half.b);
+}
+
+// A puttied hole draws its patch only where the hole's outline ("_CutoutTexture") is opaque.
+TEST_F(TestRoom, CutoutTextureCutsTheShape) {
+    engine::MeshRenderer* patch = AddQuad("Patch", {-2, 1, 2.999f}, {-2, 2, 2.999f}, {2, 2, 2.999f},
+                                          {2, 1, 2.999f}, Color(0.9f, 0.1f, 0.1f));
+    patch->SharedMaterial()->renderQueue = 2001;
+    patch->Object().GetComponent<engine::MeshFilter>()->SharedMesh()->uv = {
+        {0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    auto outline = std::make_shared<engine::Texture>();
+    outline->width = 2;
+    outline->height = 1;
+    outline->rgba = {255, 255, 255, 255, 255, 255, 255, 0};  // Opaque left, clear right.
+    patch->SharedMaterial()->SetTexture("_CutoutTexture", outline);
+    const engine::desktop::Image image = Frame();
+    // The patch spans 4 m across: 90 pixels either side of the centre are 1 m in.
+    EXPECT_TRUE(Reddish(image.At(640 - 90, 345)));
+    EXPECT_TRUE(Bluish(image.At(640 + 90, 345)));
+}
+
 TEST_F(TestRoom, ScreenshotFileHoldsTheFrame) {
     const engine::desktop::Image image = Frame();
     const auto path = std::filesystem::temp_directory_path() /
