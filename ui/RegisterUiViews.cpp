@@ -9,6 +9,7 @@
 #include "ui/Dialogs.h"
 #include "ui/DisplayManager.h"
 #include "ui/LoaderScreen.h"
+#include "ui/LocalizedLabel.h"
 #include "ui/UiViews.h"
 
 namespace game {
@@ -34,6 +35,7 @@ void RegisterUiViewComponents() {
     ComponentRegistry::Register<UiColorSchemeSetter>("UiColorSchemeSetter");
     ComponentRegistry::Register<UiMaterialColorSchemeSetter>("UiMaterialColorSchemeSetter");
     ComponentRegistry::Register<UiCameraController>("UiCameraController");
+    ComponentRegistry::Register<UiLocalizedLabel>("UiLocalizedLabel");
 }
 
 }  // namespace game
