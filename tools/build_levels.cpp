@@ -7,6 +7,8 @@
 // Every room gets four walls, a floor and a ceiling. A piece is a slab behind the room's inner
 // face, cut around its openings into boxes; its mesh (normals, texture coordinates in metres)
 // doubles as its collider, and its grid baker looks at the inner face from inside the room.
+// Every level has a sun that runs the day; a yard brings the outside space, which keeps its junk
+// and backyard items, and a grass layer over its lawn.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -622,7 +624,26 @@ Json BuildPlatform(const Json& platform, const std::vector<double>& storeys, int
     return node;
 }
 
-// The yard: a ground slab with its grid, the lawn area and the markers of the outside space.
+constexpr double kGrassStep = 0.4;  // The lawn's tile edge.
+
+// The day: 20 minutes of real time; ambient light from a dark blue night to a neutral noon, and
+// the sun's intensity from a faint glow at night to full at noon.
+Json DayNightFields() {
+    return Json{
+        {"_secondsInFullDay", 1200},
+        {"_nightDayAmbientColor",
+         Json::array({Json::array({0.0, 0.05, 0.06, 0.12, 1}),
+                      Json::array({0.25, 0.2, 0.18, 0.18, 1}), Json::array({0.5, 0.3, 0.3, 0.3, 1}),
+                      Json::array({0.75, 0.22, 0.18, 0.16, 1}),
+                      Json::array({1.0, 0.05, 0.06, 0.12, 1})})},
+        {"_intensityCurve",
+         Json::array({Json::array({0.0, 0.05}), Json::array({0.22, 0.05}), Json::array({0.3, 0.8}),
+                      Json::array({0.5, 1}), Json::array({0.7, 0.8}), Json::array({0.78, 0.05}),
+                      Json::array({1.0, 0.05})})}};
+}
+
+// The yard: a ground slab with its grid, marked as lawn ground; the lawn area, its grass layer
+// and the markers; the outside space that keeps the yard's junk and backyard items.
 Json BuildYard(const Json& yard) {
     const std::vector<double> rect = Numbers(yard, "rect", 4);
     const std::vector<double> lawn = Numbers(yard, "lawn", 4);
@@ -650,15 +671,27 @@ Json BuildYard(const Json& yard) {
     Json groundNode = Node("Ground", pivot);
     groundNode["components"] = Json::array(
         {Component("SceneMesh", mesh.Fields()), Component("MeshRenderer"),
-         Component("GroundMarker"),
+         Component("GroundMarker"), Component("SceneMarker2"),
          Component("TileSurfaceBaker", {{"_bounds", BoundsJson({rect[0], -0.2, rect[1]},
                                                                {rect[2], kBakeMargin, rect[3]})},
                                         {"_step", 0.25},
                                         {"_raycastDirection", 4}})});
     const V3 lawnMin{lawn[0], 0, lawn[1]}, lawnMax{lawn[2], 0, lawn[3]};
+    if (!(lawnMax.x > lawnMin.x) || !(lawnMax.z > lawnMin.z)) {
+        throw BuildError{"the lawn is an empty rectangle"};
+    }
     Json lawnNode = Node("LawnArea", (lawnMin + lawnMax) * 0.5);
     lawnNode["scale"] = Vec({lawn[2] - lawn[0], 1, lawn[3] - lawn[1]});
     lawnNode["components"] = Json::array({Component("SceneMarker")});
+    // The grass layer: whole tiles of the lawn rectangle from its low corner, baked onto the
+    // marked ground when the level starts.
+    const int rows = static_cast<int>(std::floor((lawnMax.x - lawnMin.x) / kGrassStep + 1e-6));
+    const int stride = static_cast<int>(std::floor((lawnMax.z - lawnMin.z) / kGrassStep + 1e-6));
+    Json grassNode = Node("Lawn", lawnMin);
+    grassNode["components"] = Json::array(
+        {Component("GrassManager", {{"Size", Json::array({rows, stride})},
+                                    {"GrassMaterial", "grass_material"},
+                                    {"OvergrownGrassMaterial", "overgrown_grass_material"}})});
     Json markers = Json::array();
     const Json markerPoints = yard.value("markers", Json::object());
     for (const auto& [name, value] : markerPoints.items()) {
@@ -667,9 +700,13 @@ Json BuildYard(const Json& yard) {
         marker["components"] = Json::array({Component("SceneMarker")});
         markers.push_back(marker);
     }
+    // The outside space sits at the origin, inside the house's cut-out, where the junk it spawns
+    // stands while the ground's grid is checked.
     Json node{{"name", "Yard"}};
-    node["children"] =
-        Json::array({groundNode, lawnNode, Json{{"name", "Markers"}, {"children", markers}}});
+    node["components"] =
+        Json::array({Component("OutsideSpaceManager", {{"_yardSurfaceBaker", "Ground"}})});
+    node["children"] = Json::array(
+        {groundNode, lawnNode, grassNode, Json{{"name", "Markers"}, {"children", markers}}});
     return node;
 }
 
@@ -704,10 +741,11 @@ Json BuildScene(const Json& plan) {
                                      Json{{"name", "Stairs"}, {"children", stairs}}});
     const std::vector<double> spawn = Numbers(plan, "spawn", 3);
     Json spawnPoint = Node("SpawnPoint", {spawn[0], spawn[1], spawn[2]});
-    Json sun{{"name", "Sun"},
-             {"rotation", Json::array({50, -30, 0})},
-             {"components",
-              Json::array({Json{{"type", "Light"}, {"fields", {{"type", "Directional"}}}}})}};
+    Json sun{
+        {"name", "Sun"},
+        {"rotation", Json::array({50, -30, 0})},
+        {"components", Json::array({Json{{"type", "Light"}, {"fields", {{"type", "Directional"}}}},
+                                    Component("DayNightCycleController", DayNightFields())})}};
     Json objects = Json::array({house, sun, spawnPoint});
     if (const auto it = plan.find("yard"); it != plan.end()) {
         objects.push_back(BuildYard(*it));

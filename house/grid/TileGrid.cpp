@@ -78,6 +78,20 @@ std::optional<TileGrid> TileGrid::Create(const engine::Bounds& bounds, std::vect
     grid.m_xAxis = xAxis;
     grid.m_yAxis = yAxis;
     grid.m_zAxis = zAxis;
+    grid.m_onLattice = !grid.m_cells.empty();
+    const float tolerance = step * 0.01f;
+    for (int row = 0; row < grid.m_rows && grid.m_onLattice; ++row) {
+        for (int col = 0; col < grid.m_cols; ++col) {
+            const Vector3 offset = grid.GetCell(row, col).Center - grid.m_cells[0].Center;
+            if (std::abs(Vector3::Dot(offset, xAxis) - static_cast<float>(row) * step) >
+                    tolerance ||
+                std::abs(Vector3::Dot(offset, zAxis) - static_cast<float>(col) * step) >
+                    tolerance) {
+                grid.m_onLattice = false;
+                break;
+            }
+        }
+    }
     grid.BuildBoundaryEdges();
     grid.BuildChunks();
     return grid;

@@ -75,6 +75,9 @@ public:
     const std::vector<TileBoundaryEdge>& BoundaryEdges() const { return m_boundaryEdges; }
     const std::vector<TileChunk>& Chunks() const { return m_chunks; }
     const std::vector<int>& Runs() const { return m_runs; }
+    // Whether every cell centre lies, across the surface, at its row and column steps from the
+    // first cell's (true of every baked grid), so that a region's cells can be found by index.
+    bool OnLattice() const { return m_onLattice; }
     const engine::Vector3& XAxis() const { return m_xAxis; }
     const engine::Vector3& YAxis() const { return m_yAxis; }
     const engine::Vector3& ZAxis() const { return m_zAxis; }
@@ -124,6 +127,7 @@ private:
     engine::Vector3 m_xAxis;
     engine::Vector3 m_yAxis;
     engine::Vector3 m_zAxis;
+    bool m_onLattice = false;
 };
 
 }  // namespace game

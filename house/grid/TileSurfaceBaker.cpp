@@ -297,11 +297,77 @@ void TileSurfaceBaker::RunChecks(int layerMask) {
         if (!cell.Valid) {
             continue;
         }
-        const Vector3 point0 = shift + cell.Center - d * r;
-        const Vector3 point1 =
-            shift + cell.Center - Vector3::Scale(d, Abs(far - cell.Center)) + d * r;
-        grid.SetBlocked(index, !IsCapsuleFree(point0, point1, r, layerMask));
+        const CellCapsule capsule = CapsuleOver(cell);
+        grid.SetBlocked(index, !IsCapsuleFree(capsule.Point0, capsule.Point1, r, layerMask));
     }
+}
+
+TileSurfaceBaker::CellCapsule TileSurfaceBaker::CapsuleOver(const TileCell& cell) const {
+    const Vector3 d = Direction();
+    const Vector3 far = m_bounds.center + m_bounds.extents - d * m_offset;
+    const float r = m_grid->Step() / 2.0f;
+    const Vector3 shift = BottomOffsetVector();
+    return {shift + cell.Center - d * r,
+            shift + cell.Center - Vector3::Scale(d, Abs(far - cell.Center)) + d * r};
+}
+
+TileGrid* TileSurfaceBaker::RecheckCells(float offset, int layerMask,
+                                         std::span<const engine::Bounds> regions) {
+    m_bottomOffset = 0.0f;
+    m_offset = offset;
+    TileGrid* grid = GetGrid();
+    if (grid == nullptr || regions.empty()) {
+        return grid;
+    }
+    const LayerSwap onProbeLayer(SurfaceColliders(), kProbeLayer);
+    const float step = grid->Step();
+    const float r = step / 2.0f;
+    // A little wider than the capsule, so a collider just touching it is still asked about.
+    constexpr float kMargin = 0.01f;
+    const auto& cells = grid->Cells();
+    std::vector<char> done(cells.size(), 0);
+    // Checks the cell again when its capsule reaches into the region; each cell once.
+    const auto recheck = [&](std::size_t index, const engine::Bounds& region) {
+        const TileCell& cell = cells[index];
+        if (done[index] != 0 || !cell.Valid) {
+            return;
+        }
+        const CellCapsule capsule = CapsuleOver(cell);
+        engine::Bounds reach(capsule.Point0, Vector3());
+        reach.Encapsulate(capsule.Point1);
+        reach.Expand(2.0f * (r + kMargin));
+        if (region.Intersects(reach)) {
+            done[index] = 1;
+            grid->SetBlocked(static_cast<int>(index),
+                             !IsCapsuleFree(capsule.Point0, capsule.Point1, r, layerMask));
+        }
+    };
+    for (const engine::Bounds& region : regions) {
+        if (!grid->OnLattice()) {
+            for (std::size_t index = 0; index < cells.size(); ++index) {
+                recheck(index, region);
+            }
+            continue;
+        }
+        // The rows and columns the region spans across the surface, a cell wider each side.
+        const Vector3 from = region.center - cells[0].Center;
+        const auto span = [&](const Vector3& axis, int count) {
+            const float middle = Vector3::Dot(from, axis) / step;
+            const float half =
+                Vector3::Dot(region.extents, Abs(axis)) / step + 1.0f + (r + kMargin) / step;
+            const int first = std::max(0, static_cast<int>(std::floor(middle - half)));
+            const int last = std::min(count - 1, static_cast<int>(std::ceil(middle + half)));
+            return std::pair<int, int>(first, last);
+        };
+        const auto [row0, row1] = span(grid->XAxis(), grid->Rows());
+        const auto [col0, col1] = span(grid->ZAxis(), grid->Cols());
+        for (int row = row0; row <= row1; ++row) {
+            for (int col = col0; col <= col1; ++col) {
+                recheck(static_cast<std::size_t>(row * grid->Cols() + col), region);
+            }
+        }
+    }
+    return grid;
 }
 
 bool TileSurfaceBaker::IsBoxFree(const Vector3& center, const Vector3& halfExtents, int layerMask) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,13 @@ public:
     // Rewrites the Blocked flag of every valid cell: blocked when a collider of the mask
     // (triggers ignored) stands in the space in front of it.
     void RunChecks(int layerMask);
+    // Checks again, with this offset and a bottom offset of 0, only the valid cells whose space
+    // in front of the surface reaches into one of the regions (world boxes), leaving the others
+    // as they are. When the grid was last checked with the same offset and mask and nothing
+    // changed outside the regions since, the flags are those a full check would give: a cell is
+    // blocked exactly when the capsule over it is, and a free box over many cells only spares
+    // their capsules. A missing grid is baked first, as for Check.
+    TileGrid* RecheckCells(float offset, int layerMask, std::span<const engine::Bounds> regions);
 
     const engine::Bounds& Bounds() const { return m_bounds; }
     float Step() const { return m_step; }
@@ -117,6 +125,13 @@ public:
     engine::Json WriteFields();
 
 private:
+    struct CellCapsule {
+        engine::Vector3 Point0;
+        engine::Vector3 Point1;
+    };
+    // The capsule (radius half a step) over the cell, up to the far side of the checked space.
+    CellCapsule CapsuleOver(const TileCell& cell) const;
+
     // The colliders that form the surface.
     std::vector<engine::Collider*> SurfaceColliders() const;
 

@@ -1,6 +1,8 @@
 #include "house/lawn/OutsideSpaceManager.h"
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "core/data/AssetManager.h"
 #include "core/data/ItemTemplates.h"
@@ -8,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Runtime.h"
+#include "engine/physics/Physics.h"
 #include "house/grid/TileSurfaceBaker.h"
 #include "house/items/BackyardItem.h"
 #include "house/lawn/GrassManager.h"
@@ -29,6 +32,73 @@ constexpr const char* kGarbageKey = "outside_garbage_save_models";
 constexpr const char* kItemsKey = "backyard_item_save_models";
 // Every layer but 2, as the placement searches use.
 constexpr int kCheckMask = -5;
+
+// The world box around an object's enabled colliders, its children's included; an empty box
+// at the object when it has none.
+engine::Bounds ColliderBounds(engine::SceneObject& object) {
+    engine::Bounds bounds(object.GetTransform().Position(), engine::Vector3());
+    bool first = true;
+    for (engine::Collider* collider : object.GetComponentsInChildren<engine::Collider>(false)) {
+        if (!collider->Enabled()) {
+            continue;
+        }
+        if (first) {
+            bounds = collider->GetBounds();
+            first = false;
+        } else {
+            bounds.Encapsulate(collider->GetBounds());
+        }
+    }
+    return bounds;
+}
+
+// The yard's checks by size, each kept with the changes seen since it ran.
+class YardChecks {
+public:
+    explicit YardChecks(TileSurfaceBaker& baker) : m_baker(baker) {}
+
+    void Changed(const engine::Bounds& region) { m_changes.push_back(region); }
+
+    TileGrid* Check(float offset, int layerMask) {
+        const auto kept = std::find_if(m_kept.begin(), m_kept.end(),
+                                       [&](const Kept& k) { return k.offset == offset; });
+        TileGrid* grid = nullptr;
+        if (kept == m_kept.end()) {
+            grid = m_baker.Check(offset, layerMask);
+        } else {
+            grid = m_baker.GetGrid();
+            if (grid != nullptr) {
+                for (std::size_t i = 0; i < kept->blocked.size(); ++i) {
+                    grid->SetBlocked(static_cast<int>(i), kept->blocked[i] != 0);
+                }
+                grid = m_baker.RecheckCells(
+                    offset, layerMask,
+                    std::span<const engine::Bounds>(m_changes).subspan(kept->seen));
+            }
+        }
+        if (grid == nullptr) {
+            return nullptr;
+        }
+        Kept& entry = kept == m_kept.end() ? m_kept.emplace_back() : *kept;
+        entry.offset = offset;
+        entry.seen = m_changes.size();
+        entry.blocked.resize(grid->Cells().size());
+        for (std::size_t i = 0; i < entry.blocked.size(); ++i) {
+            entry.blocked[i] = grid->Cells()[i].Blocked ? 1 : 0;
+        }
+        return grid;
+    }
+
+private:
+    struct Kept {
+        float offset = 0.0f;
+        std::size_t seen = 0;
+        std::vector<char> blocked;
+    };
+    TileSurfaceBaker& m_baker;
+    std::vector<engine::Bounds> m_changes;
+    std::vector<Kept> m_kept;
+};
 
 }  // namespace
 
@@ -201,6 +271,10 @@ void OutsideSpaceManager::GenerateGarbage(float coefficient) {
         engine::Log::Error("Outside space has no yard grid; no garbage is spread");
         return;
     }
+    // Each piece needs the yard checked with its own size. Nothing but the pieces moves while
+    // they are spread, so the check of a size is kept and later only the cells near where
+    // pieces came and went are checked again: the same flags as a full check every time.
+    YardChecks checks(*baker);
     const int count = static_cast<int>(std::floor(grid->Area() * GarbagePerSquare * coefficient));
     for (int n = 0; n < count; ++n) {
         const std::string name = GarbageResourceName(engine::Random::Range(0, kGarbageKinds));
@@ -210,8 +284,10 @@ void OutsideSpaceManager::GenerateGarbage(float coefficient) {
         if (garbage == nullptr) {
             continue;
         }
+        const engine::Bounds spawned = ColliderBounds(garbage->Object());
+        checks.Changed(spawned);
         const float m = garbage->Bounds.Size().Magnitude();
-        grid = baker->Check(m, kCheckMask);
+        grid = checks.Check(m, kCheckMask);
         if (grid == nullptr) {
             GetRuntime().Destroy(&garbage->Object());
             break;
@@ -221,6 +297,7 @@ void OutsideSpaceManager::GenerateGarbage(float coefficient) {
         if (rects.empty()) {
             garbage->Object().SetActive(false);
             GetRuntime().Destroy(&garbage->Object());
+            checks.Changed(spawned);
             continue;
         }
         const engine::Vector4& rect = rects[static_cast<std::size_t>(
@@ -234,7 +311,12 @@ void OutsideSpaceManager::GenerateGarbage(float coefficient) {
         garbage->GetTransform().SetPositionAndRotation(position, rotation);
         garbage->InitNew(name, std::string(MessEvents::BackyardLocation));
         m_allGarbage.emplace_back(garbage);
+        checks.Changed(spawned);
+        checks.Changed(ColliderBounds(garbage->Object()));
     }
+    // Saved from now on: a quit before the lawn's delayed rescan must not scatter a new yard
+    // on the next visit.
+    m_isDirty = true;
     if (IsActiveAndEnabled()) {
         StartRoutine(WaitAndUpdateGrass());
     } else {

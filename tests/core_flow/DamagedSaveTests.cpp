@@ -72,7 +72,7 @@ constexpr DamageCase kDamages[] = {
     {"enciphered under another secret", Damage::WrongSecret},
 };
 
-enum class Owner { Player, WalletEarned, WalletPurchased, Scene };
+enum class Owner { Player, WalletEarned, WalletPurchased, Scene, Lawn };
 
 struct RecordCase {
     const char* name;
@@ -84,6 +84,7 @@ constexpr RecordCase kRecords[] = {
     {"earned money", Owner::WalletEarned},
     {"purchased money", Owner::WalletPurchased},
     {"house record", Owner::Scene},
+    {"lawn record", Owner::Lawn},
 };
 
 void PrintTo(const RecordCase& entry, std::ostream* out) {
@@ -105,6 +106,8 @@ std::pair<std::string, std::string> KeyOf(Owner owner) {
             return {secrets.walletPurchasedKey, secrets.walletPurchasedPassword};
         case Owner::Scene:
             return {"default_player_house_house_manager", secrets.componentPassword};
+        case Owner::Lawn:
+            return {"default_player_house_grass_manager", secrets.componentPassword};
     }
     return {};
 }
@@ -221,6 +224,9 @@ TEST_P(DamagedSaveTest, TheNextBootKeepsEverythingAndSaysSo) {
     }
     if (walletDamaged) {
         EXPECT_EQ(Bytes(file), damaged) << "the wallet never writes a part it could not read";
+    }
+    if (record.owner == Owner::Lawn) {
+        EXPECT_EQ(Bytes(file), damaged) << "the lawn never writes over a record it could not read";
     }
     // Every other record is still the saved game's.
     for (const RecordCase& other : kRecords) {

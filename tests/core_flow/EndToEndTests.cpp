@@ -77,11 +77,15 @@ TEST_F(GameFlowTest, NewGameAutosavesAndTheNextRunContinuesFromTheRecords) {
     }
 
     const std::set<std::string> files = FileNames(RecordFolder());
+    // The level's lawn and yard are scene records; its sun's time of day is a common one.
     const std::set<std::string> expected{"common_component_player.kgs",
+                                         "common_component_time_controller.kgs",
                                          "default_player_house_ceiling_items_manager.kgs",
                                          "default_player_house_furniture_items_manager.kgs",
+                                         "default_player_house_grass_manager.kgs",
                                          "default_player_house_house_manager.kgs",
                                          "default_player_house_interior_placer_items_manager.kgs",
+                                         "default_player_house_outside_space_manager.kgs",
                                          "default_player_house_surface_placing_items_manager.kgs",
                                          "default_player_house_wall_furniture_items_manager.kgs",
                                          secrets.walletEarnedKey + ".kgs",

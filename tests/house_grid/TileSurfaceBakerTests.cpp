@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -263,6 +264,60 @@ TEST_F(GridRoomTest, OffsetLimitsHowFarTheProbesReach) {
     EXPECT_EQ(BlockedValidCells(*baker->Check(kAllButProbe)), Rect(8, 11, 8, 11));
     EXPECT_TRUE(BlockedValidCells(*baker->Check(1.0f, kAllButProbe)).empty());
     EXPECT_EQ(baker->Offset(), 1.0f);
+}
+
+// Checking again only near what came, went or moved gives the flags of a full check, for
+// boxes of every size and turn, at several offsets, over many changes in a row.
+TEST_F(GridRoomTest, RecheckNearChangesMatchesAFullCheck) {
+    TileSurfaceBaker* baker = FloorBaker();
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    const auto boundsOf = [](engine::SceneObject* object) {
+        return object->GetComponent<engine::BoxCollider>()->GetBounds();
+    };
+    ASSERT_TRUE(baker->Check(kAllButProbe)->OnLattice());
+    for (const float offset : {0.3f, 1.0f, 2.0f}) {
+        std::vector<engine::SceneObject*> boxes;
+        baker->Check(offset, kAllButProbe);
+        for (int change = 0; change < 40; ++change) {
+            std::vector<Bounds> regions;
+            const float pick = unit(random);
+            if (pick < 0.5f || boxes.empty()) {
+                engine::SceneObject* box = AddBox(
+                    "Junk",
+                    {unit(random) * 3.6f - 1.8f, unit(random) * 1.5f, unit(random) * 3.6f - 1.8f},
+                    {0.1f + unit(random) * 0.6f, 0.1f + unit(random) * 0.6f,
+                     0.1f + unit(random) * 0.6f});
+                box->GetTransform().SetRotation(engine::Quaternion::Euler(
+                    unit(random) * 360.0f, unit(random) * 360.0f, unit(random) * 360.0f));
+                boxes.push_back(box);
+                regions.push_back(boundsOf(box));
+            } else if (pick < 0.8f) {
+                engine::SceneObject* box = boxes[random() % boxes.size()];
+                regions.push_back(boundsOf(box));
+                box->GetTransform().SetPosition(
+                    {unit(random) * 3.6f - 1.8f, unit(random) * 1.5f, unit(random) * 3.6f - 1.8f});
+                regions.push_back(boundsOf(box));
+            } else {
+                const std::size_t index = random() % boxes.size();
+                regions.push_back(boundsOf(boxes[index]));
+                boxes[index]->SetActive(false);
+                boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(index));
+            }
+            const auto rechecked =
+                BlockedValidCells(*baker->RecheckCells(offset, kAllButProbe, regions));
+            ASSERT_EQ(rechecked, BlockedValidCells(*baker->Check(offset, kAllButProbe)))
+                << "offset " << offset << ", change " << change;
+        }
+        EXPECT_FALSE(BlockedValidCells(*baker->Check(offset, kAllButProbe)).empty());
+        for (engine::SceneObject* box : boxes) {
+            box->SetActive(false);
+        }
+    }
+    // With no region nothing is asked again: a box that came unannounced is not seen.
+    baker->Check(2.0f, kAllButProbe);
+    AddBoxBetween("Unannounced", {0, 0, 0}, {1, 1, 1});
+    EXPECT_TRUE(BlockedValidCells(*baker->RecheckCells(2.0f, kAllButProbe, {})).empty());
 }
 
 TEST_F(GridRoomTest, CellsOverAHoleOrAStepAreInvalid) {

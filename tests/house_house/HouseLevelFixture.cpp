@@ -2,6 +2,8 @@
 
 #include "core/data/LocationTemplates.h"
 #include "core/data/WorkQuestTemplates.h"
+#include "engine/Object.h"
+#include "engine/Resources.h"
 
 #include <fstream>
 #include <iterator>
@@ -33,13 +35,26 @@ std::vector<std::pair<std::string, const RoomTemplate*>> LocationTemplates::Room
     return rooms;
 }
 
-LevelRun::LevelRun(const std::filesystem::path& folder, const std::string& locationKey)
+namespace {
+
+// A component of a layer above the house, read and otherwise ignored.
+class AboveHouseStandIn : public engine::Component {};
+
+}  // namespace
+
+LevelRun::LevelRun(const std::filesystem::path& folder, const std::string& locationKey,
+                   std::function<void()> registerAbove)
     : runtime(engine::RuntimeOptions{"", folder.string(), 2}) {
     runtime.MakeCurrent();
     GameModules modules;
-    modules.registerComponents = [] {
+    modules.registerComponents = [registerAbove = std::move(registerAbove)] {
         RegisterWidgetComponents();
         RegisterHouseComponents();
+        if (registerAbove) {
+            registerAbove();
+        } else {
+            engine::ComponentRegistry::Register<AboveHouseStandIn>("DayNightCycleController");
+        }
     };
     RegisterGame(runtime, std::move(modules));
     m_references = std::make_unique<ReferencesManager>(PackedArchiveBytes(),

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,10 +56,13 @@ private:
 };
 
 // One runtime of the game in a private folder with the shipped game data and a save system, at
-// one location of the location table, whose level is loaded on construction.
+// one location of the location table, whose level is loaded on construction. The levels also
+// carry components of the layers above the house (the sun's day); registerAbove registers them,
+// and without it they load as inert stand-ins, so that a house runtime reads the whole level.
 class LevelRun {
 public:
-    LevelRun(const std::filesystem::path& folder, const std::string& locationKey);
+    LevelRun(const std::filesystem::path& folder, const std::string& locationKey,
+             std::function<void()> registerAbove = {});
     ~LevelRun();
     LevelRun(const LevelRun&) = delete;
     LevelRun& operator=(const LevelRun&) = delete;

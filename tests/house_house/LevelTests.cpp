@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "core/data/AssetManager.h"
 #include "core/data/LocationTemplates.h"
 #include "core/flow/RuntimeNavMeshBuilder.h"
 #include "core/flow/SceneMarkers.h"
@@ -16,6 +17,10 @@
 #include "house/grid/TileSurfaceBaker.h"
 #include "house/house/LevelPieces.h"
 #include "house/items/InteriorPlacer.h"
+#include "house/lawn/GrassManager.h"
+#include "house/lawn/OutsideSpaceManager.h"
+#include "house/mess/GarbageItem.h"
+#include "house/mess/MessSpawning.h"
 #include "house_house/HouseLevelFixture.h"
 #include "support/LogCapture.h"
 
@@ -153,6 +158,66 @@ TEST(Levels, TogetherTheyHaveSlotsOfEveryPlacerType) {
     for (const auto& entry : RoomController::kDefaultPlacerItems) {
         EXPECT_TRUE(types.contains(entry.placerType)) << entry.placerType;
     }
+}
+
+// A drawn resource object: a mesh of valid triangles with a normal and texture coordinate for
+// every vertex, and a renderer.
+void ExpectDrawn(const engine::SceneObject& object) {
+    const auto* filter = object.GetComponent<engine::MeshFilter>();
+    ASSERT_NE(filter, nullptr);
+    ASSERT_NE(filter->SharedMesh(), nullptr);
+    const engine::Mesh& mesh = *filter->SharedMesh();
+    EXPECT_FALSE(mesh.triangles.empty());
+    EXPECT_TRUE(mesh.TrianglesValid());
+    EXPECT_EQ(mesh.normals.size(), mesh.vertices.size());
+    EXPECT_EQ(mesh.uv.size(), mesh.vertices.size());
+    EXPECT_NE(object.GetComponent<engine::MeshRenderer>(), nullptr);
+}
+
+// What the yards and lawns of the levels make: every kind of yard junk with its variants, which
+// can be picked up and keeps grass off the ground under it, and both grass tufts with their
+// materials.
+TEST(Levels, TheYardJunkAndTheGrassTuftsAreDrawnResources) {
+    ::test_support::LogCapture log;
+    game::testing::TempFolder folder;
+    LevelRun run(folder.Path(), ShippedLocationKeys().front());
+    ASSERT_TRUE(run.loaded);
+    std::set<std::string> junk;
+    for (int draw = 0; draw < 100; ++draw) {
+        for (int kind = 0; kind < OutsideSpaceManager::kGarbageKinds; ++kind) {
+            junk.insert(OutsideSpaceManager::GarbageResourceName(kind));
+        }
+    }
+    EXPECT_EQ(junk.size(), 19u);
+    for (const std::string& name : junk) {
+        SCOPED_TRACE(name);
+        GarbageItem* item = SpawnGarbage(name, nullptr, {}, {}, "backyard");
+        ASSERT_NE(item, nullptr);
+        EXPECT_GT(item->Bounds.Size().Magnitude(), 0.1f);
+        EXPECT_NE(item->GetComponent<engine::Collider>(), nullptr) << "the player's ray finds it";
+        ExpectDrawn(item->Object());
+        const auto* blocker = item->GetComponentInChildren<GrassModifier>(true);
+        ASSERT_NE(blocker, nullptr);
+        EXPECT_EQ(blocker->Object().Layer(), GrassModifier::kLayer);
+        EXPECT_FALSE(blocker->Object().ActiveSelf()) << "blockers wait for a lawn rescan";
+    }
+    for (const char* name : {GrassManager::kGrassResource, GrassManager::kLowGrassResource}) {
+        SCOPED_TRACE(name);
+        engine::SceneObject* tuft = AssetManager::InstantiateResource(name, nullptr);
+        ASSERT_NE(tuft, nullptr);
+        ExpectDrawn(*tuft);
+        // At its normal scale a tuft covers most of its tile and stands a little above the ground.
+        const engine::Bounds& bounds =
+            tuft->GetComponent<engine::MeshFilter>()->SharedMesh()->bounds;
+        EXPECT_NEAR(bounds.Size().x * GrassManager::kGrassWidth, GrassManager::Step, 0.1f);
+        EXPECT_GT(bounds.Size().y * GrassManager::kNormalHeight, 0.05f);
+    }
+    auto* lawn = run.runtime.FindObjectOfType<GrassManager>();
+    ASSERT_NE(lawn, nullptr);
+    ASSERT_NE(lawn->GrassMaterial, nullptr);
+    ASSERT_NE(lawn->OvergrownGrassMaterial, nullptr);
+    EXPECT_NE(lawn->GrassMaterial->GetMainColor(), lawn->OvergrownGrassMaterial->GetMainColor());
+    EXPECT_EQ(log.ErrorCount(), 0) << ::testing::PrintToString(log.ErrorMessages());
 }
 
 // The largest house: two storeys joined by stairs the navigation mesh climbs, eight rooms or more.

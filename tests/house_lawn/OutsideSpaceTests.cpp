@@ -98,6 +98,8 @@ TEST(OutsideSpaceWorlds, AFirstVisitScattersGarbageByAreaAndCoefficient) {
         fresh.Start(false, c.coefficient);
         fresh.Load();
         EXPECT_EQ(fresh.yard->GarbageCount(), c.garbage) << c.coefficient;
+        // Dirty at once, so a quit before the rescan still saves the scattered yard.
+        EXPECT_EQ(fresh.yard->IsDirty(), c.garbage > 0) << c.coefficient;
         for (GarbageItem* garbage : fresh.yard->Garbage()) {
             const engine::Vector3 position = garbage->GetTransform().Position();
             const float m = garbage->Bounds.Size().Magnitude();
