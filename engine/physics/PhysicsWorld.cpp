@@ -17,10 +17,23 @@
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "engine/physics/QueryTree.h"
 
 namespace engine {
 
+using physics_detail::Aabb;
+
 namespace {
+
+// Contact pools of a few hundred entries: the library's default of 4,096 each is several
+// megabytes cleared for every world made, while a level has few moving bodies; past the pools
+// the library allocates the rest as it goes.
+btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
 
 btVector3 ToBt(const Vector3& v) {
     return {v.x, v.y, v.z};
@@ -71,6 +84,44 @@ struct Filter {
     const SceneObject* ignoreObject = nullptr;
 };
 
+enum class Kind : std::uint8_t { Box, Sphere, Capsule, Other };
+
+// What a query reads of a collider's Bullet object, kept in the query tree's own array so that a
+// query reads a collider (and Bullet) only for the candidates whose shapes it meets.
+struct Record {
+    float basis[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // Rows.
+    float origin[3] = {0, 0, 0};
+    // Box: half extents. Sphere: radius. Capsule: radius, half height, axis.
+    float size[3] = {0, 0, 0};
+    Kind kind = Kind::Other;
+    bool trigger = false;
+    bool axisAligned = false;  // The basis is the identity: a box is its own world box.
+    Collider* collider = nullptr;
+    const SceneObject* sceneObject = nullptr;  // The collider's, which it keeps for its life.
+    btCollisionObject* object = nullptr;
+
+    const LifeToken* colliderLife = nullptr;
+    const LifeToken* objectLife = nullptr;
+
+    // What the filter reads of a candidate (its collider, object and their life tokens) is read
+    // only after its shape test: loaded meanwhile, all at once.
+    void Prefetch() const {
+        __builtin_prefetch(collider);
+        __builtin_prefetch(sceneObject);
+        __builtin_prefetch(colliderLife);
+        __builtin_prefetch(objectLife);
+    }
+
+    btTransform Pose() const {
+        return btTransform(btMatrix3x3(basis[0], basis[1], basis[2], basis[3], basis[4], basis[5],
+                                       basis[6], basis[7], basis[8]),
+                           btVector3(origin[0], origin[1], origin[2]));
+    }
+    btVector3 Size() const { return {size[0], size[1], size[2]}; }
+};
+
+using QueryTree = physics_detail::QueryTree<void*>;  // The payload is the world's entry.
+
 bool HitsTriggers(QueryTriggerInteraction mode, bool globalRule) {
     switch (mode) {
         case QueryTriggerInteraction::Ignore:
@@ -102,6 +153,11 @@ public:
         Vector3 builtScale;
         bool trigger = false;
         bool dynamic = false;
+        // Where the entry is in the query tree, or in the list of entries not yet in it.
+        Aabb box;
+        Record record;
+        std::uint32_t treeSlot = QueryTree::None;
+        std::uint32_t looseIndex = QueryTree::None;
     };
 
     explicit PhysicsWorld(Runtime& runtime) : m_runtime(runtime) {
@@ -156,6 +212,7 @@ public:
         if (it != world->m_index.end()) {
             const std::size_t index = it->second;
             world->m_index.erase(it);
+            world->Untrack(*world->m_entries[index]);
             world->RemoveObject(*world->m_entries[index]);
             if (index + 1 != world->m_entries.size()) {
                 world->m_entries[index] = std::move(world->m_entries.back());
@@ -221,14 +278,20 @@ public:
     // Whether a query accepts the object behind a broadphase proxy.
     static bool Accepts(const btCollisionObject* object, const Filter& filter) {
         const auto* entry = static_cast<const Entry*>(object->getUserPointer());
-        if (entry == nullptr) {
-            return false;
-        }
-        const Collider& collider = *entry->collider;
+        return entry != nullptr && Accepts(*entry, filter);
+    }
+    static bool Accepts(const Entry& entry, const Filter& filter) {
+        const Collider& collider = *entry.collider;
         return collider.IsActiveAndEnabled() &&
                Physics::LayerInMask(collider.Object().Layer(), filter.layerMask) &&
                (filter.hitTriggers || !collider.IsTrigger()) &&
                &collider.Object() != filter.ignoreObject;
+    }
+    // The same for a candidate of the query tree, whose trigger flag the record holds.
+    static bool Accepts(const Record& record, const Filter& filter) {
+        return (filter.hitTriggers || !record.trigger) &&
+               Physics::LayerInMask(record.sceneObject->Layer(), filter.layerMask) &&
+               record.collider->IsActiveAndEnabled() && record.sceneObject != filter.ignoreObject;
     }
     static Collider* ColliderOf(const btCollisionObject* object) {
         const auto* entry = static_cast<const Entry*>(object->getUserPointer());
@@ -237,6 +300,19 @@ public:
 
     btDiscreteDynamicsWorld& World() { return *m_world; }
     std::size_t Count() const { return m_entries.size(); }
+
+    // The query tree, rebuilt first when enough entries were added, moved or removed since the
+    // last build, and the entries not in it yet.
+    const QueryTree& Tree() {
+        const std::size_t slots = m_tree.Size();
+        if (m_loose.size() > 8 + slots / 32 || 4 * m_treeCleared > slots + 16 ||
+            4 * m_treeRefits > slots + 64) {
+            RebuildTree();
+        }
+        return m_tree;
+    }
+    const std::vector<Entry*>& Loose() const { return m_loose; }
+    const Record& RecordAt(std::uint32_t slot) const { return m_records[slot]; }
 
     const Vector3& Gravity() const { return m_gravity; }
     void SetGravity(const Vector3& gravity) { m_gravity = gravity; }
@@ -247,6 +323,148 @@ public:
     }
 
 private:
+    // The box Bullet's broadphase keeps for the entry's object: the tree offers a query the same
+    // candidates as the broadphase would.
+    static Aabb BoxOf(const Entry& entry) {
+        btVector3 lo;
+        btVector3 hi;
+        if (const btBroadphaseProxy* proxy = entry.object->getBroadphaseHandle()) {
+            lo = proxy->m_aabbMin;
+            hi = proxy->m_aabbMax;
+        } else {
+            entry.object->getCollisionShape()->getAabb(entry.object->getWorldTransform(), lo, hi);
+        }
+        Aabb box;
+        for (int i = 0; i < 3; ++i) {
+            box.lo[i] = lo[i];
+            box.hi[i] = hi[i];
+        }
+        return box;
+    }
+
+    static Record RecordOf(Entry& entry) {
+        Record record;
+        record.collider = entry.collider;
+        record.sceneObject = &entry.collider->Object();
+        record.colliderLife = entry.collider->Life().get();
+        record.objectLife = record.sceneObject->Life().get();
+        record.object = entry.object.get();
+        record.trigger = entry.trigger;
+        const btTransform& pose = entry.object->getWorldTransform();
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                record.basis[row * 3 + column] = pose.getBasis()[row][column];
+            }
+            record.origin[row] = pose.getOrigin()[row];
+        }
+        btVector3 size(0, 0, 0);
+        const btCollisionShape* shape = entry.object->getCollisionShape();
+        switch (shape->getShapeType()) {
+            case BOX_SHAPE_PROXYTYPE:
+                record.kind = Kind::Box;
+                size = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+                break;
+            case SPHERE_SHAPE_PROXYTYPE:
+                record.kind = Kind::Sphere;
+                size = {static_cast<const btSphereShape*>(shape)->getRadius(), 0, 0};
+                break;
+            case CAPSULE_SHAPE_PROXYTYPE: {
+                const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+                record.kind = Kind::Capsule;
+                size = {capsule->getRadius(), capsule->getHalfHeight(),
+                        static_cast<btScalar>(capsule->getUpAxis())};
+                break;
+            }
+            default:
+                record.kind = Kind::Other;
+                break;
+        }
+        for (int i = 0; i < 3; ++i) {
+            record.size[i] = size[i];
+        }
+        const btMatrix3x3& basis = pose.getBasis();
+        record.axisAligned = basis[0][0] == 1 && basis[1][1] == 1 && basis[2][2] == 1 &&
+                             basis[0][1] == 0 && basis[0][2] == 0 && basis[1][0] == 0 &&
+                             basis[1][2] == 0 && basis[2][0] == 0 && basis[2][1] == 0;
+        return record;
+    }
+
+    // A simulation step updates the broadphase boxes of every object: the tree follows.
+    void RefreshBoxes() {
+        for (auto& entry : m_entries) {
+            if (!entry->object) {
+                continue;
+            }
+            entry->box = BoxOf(*entry);
+            entry->record = RecordOf(*entry);
+            if (entry->treeSlot != QueryTree::None) {
+                m_tree.Set(entry->treeSlot, entry->box, entry.get());
+                m_records[entry->treeSlot] = entry->record;
+            }
+        }
+        m_tree.RefitAll();
+    }
+
+    // Brings the entry's place in the query tree up to date after its object was built or moved.
+    void Track(Entry& entry) {
+        if (!entry.object) {
+            Untrack(entry);
+            return;
+        }
+        entry.box = BoxOf(entry);
+        entry.record = RecordOf(entry);
+        if (entry.treeSlot != QueryTree::None) {
+            m_tree.Update(entry.treeSlot, entry.box, &entry);
+            m_records[entry.treeSlot] = entry.record;
+            ++m_treeRefits;
+        } else if (entry.looseIndex == QueryTree::None) {
+            entry.looseIndex = static_cast<std::uint32_t>(m_loose.size());
+            m_loose.push_back(&entry);
+        }
+    }
+
+public:
+    // Takes the entry out of the query tree and the loose list: no query reaches it afterwards.
+    void Untrack(Entry& entry) {
+        if (entry.treeSlot != QueryTree::None) {
+            m_tree.Clear(entry.treeSlot);
+            m_records[entry.treeSlot] = Record{};
+            entry.treeSlot = QueryTree::None;
+            ++m_treeCleared;
+        }
+        if (entry.looseIndex != QueryTree::None) {
+            Entry* last = m_loose.back();
+            m_loose[entry.looseIndex] = last;
+            last->looseIndex = entry.looseIndex;
+            m_loose.pop_back();
+            entry.looseIndex = QueryTree::None;
+        }
+    }
+
+private:
+    void RebuildTree() {
+        std::vector<QueryTree::Item> items;
+        items.reserve(m_entries.size());
+        for (auto& entry : m_entries) {
+            entry->treeSlot = QueryTree::None;
+            entry->looseIndex = QueryTree::None;
+            if (entry->object) {
+                items.push_back({entry->box, entry.get()});
+            }
+        }
+        m_loose.clear();
+        m_tree.Build(std::move(items));
+        const auto& built = m_tree.Items();
+        m_records.resize(built.size());
+        for (std::size_t slot = 0; slot < built.size(); ++slot) {
+            auto* entry = static_cast<Entry*>(built[slot].payload);
+            entry->treeSlot = static_cast<std::uint32_t>(slot);
+            m_records[slot] = entry->record;
+        }
+        m_treeCleared = 0;
+        m_treeRefits = 0;
+    }
+
     bool ChainUnchanged(const Entry& entry) const {
         std::size_t level = 0;
         for (const Transform* t = &entry.collider->GetTransform(); t != nullptr;
@@ -279,6 +497,7 @@ private:
         m_world->updateSingleAabb(entry.object.get());
         CacheChain(entry);
         ++m_placedSinceRebuild;
+        Track(entry);
     }
 
     void RemoveObject(Entry& entry) {
@@ -356,6 +575,10 @@ private:
 
     // (Re)creates the Bullet object of an entry from its collider and the body on its object.
     void Build(Entry& entry) {
+        BuildObject(entry);
+        Track(entry);
+    }
+    void BuildObject(Entry& entry) {
         RemoveObject(entry);
         ++m_placedSinceRebuild;
         Collider& collider = *entry.collider;
@@ -437,6 +660,7 @@ private:
         Sync();
         m_world->setGravity(ToBt(m_gravity));
         m_world->stepSimulation(dt, 8, 1.0f / 60.0f);
+        RefreshBoxes();
         for (auto& entry : m_entries) {
             if (!entry->dynamic || !entry->collider->IsActiveAndEnabled()) {
                 continue;
@@ -452,7 +676,7 @@ private:
     }
 
     Runtime& m_runtime;
-    btDefaultCollisionConfiguration m_configuration;
+    btDefaultCollisionConfiguration m_configuration{SmallPools()};
     btCollisionDispatcher m_dispatcher{&m_configuration};
     btDbvtBroadphase m_broadphase;
     btSequentialImpulseConstraintSolver m_solver;
@@ -463,6 +687,11 @@ private:
     std::uint64_t m_syncedPoseEpoch = 0;
     std::uint64_t m_syncedColliderEpoch = 0;
     std::unordered_map<const Collider*, std::size_t> m_index;
+    QueryTree m_tree;
+    std::vector<Record> m_records;  // Per tree slot.
+    std::vector<Entry*> m_loose;    // Entries with an object that are not in the tree.
+    std::size_t m_treeCleared = 0;  // Tree items cleared since the last build.
+    std::size_t m_treeRefits = 0;   // Tree items moved since the last build.
     Runtime::HookId m_hook = 0;
     Vector3 m_gravity = kDefaultGravity;
     bool m_queriesHitTriggers = true;
@@ -486,6 +715,63 @@ unsigned int RayFlags(MeshFaces faces) {
     return faces == MeshFaces::Both ? 0u : btTriangleRaycastCallback::kF_FilterBackfaces;
 }
 
+enum class Slab { Miss, Inside, Hit };
+
+// The ray from start along delta (fractions 0 to 1) against the three slabs of a box of the given
+// half extents centred at the origin: where it enters and through which axis's face. fraction(i,
+// d) turns a distance d along axis i into a fraction of delta.
+template <typename Fraction>
+Slab Slabs(const btVector3& start, const btVector3& delta, const btVector3& half, Fraction fraction,
+           btScalar& enter, int& axis) {
+    enter = 0;
+    btScalar exit = 1;
+    axis = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (btFabs(delta[i]) < SIMD_EPSILON) {
+            if (btFabs(start[i]) > half[i]) {
+                return Slab::Miss;
+            }
+            continue;
+        }
+        btScalar nearT = fraction(i, -half[i] - start[i]);
+        btScalar farT = fraction(i, half[i] - start[i]);
+        if (nearT > farT) {
+            std::swap(nearT, farT);
+        }
+        if (nearT > enter) {
+            enter = nearT;
+            axis = i;
+        }
+        exit = std::min(exit, farT);
+    }
+    if (enter > exit) {
+        return Slab::Miss;
+    }
+    return axis < 0 ? Slab::Inside : Slab::Hit;
+}
+
+Slab SlabTest(const btVector3& start, const btVector3& delta, const btVector3& half,
+              btScalar& enter, int& axis) {
+    return Slabs(
+        start, delta, half, [&](int i, btScalar d) { return d / delta[i]; }, enter, axis);
+}
+
+// The same decision as SlabTest by multiplying with the reciprocals of delta, for boxes where a
+// rounding step either way makes no difference.
+Slab SideOfSlabs(const btVector3& start, const btVector3& delta, const btVector3& inverse,
+                 const btVector3& half) {
+    btScalar enter = 0;
+    int axis = -1;
+    return Slabs(
+        start, delta, half, [&](int i, btScalar d) { return d * inverse[i]; }, enter, axis);
+}
+
+btVector3 FaceNormal(const btVector3& delta, int axis) {
+    btVector3 normal(0, 0, 0);
+    normal[axis] = delta[axis] > 0 ? btScalar(-1) : btScalar(1);
+    return normal;
+}
+
 // Bullet's convex ray test converges to within millimetres short of a box's face. A box is hit
 // exactly by intersecting the ray with its three slabs in the box's own frame; the result is
 // left as Bullet found it when the ray starts inside the box or only grazes it.
@@ -496,39 +782,49 @@ void RefineBoxHit(const btVector3& from, const btVector3& to,
         return;
     }
     const auto* box = static_cast<const btBoxShape*>(object->getCollisionShape());
-    const btVector3 half = box->getHalfExtentsWithMargin();
     const btTransform inverse = object->getWorldTransform().inverse();
     const btVector3 start = inverse * from;
     const btVector3 delta = inverse * to - start;
     btScalar enter = 0;
-    btScalar exit = 1;
     int axis = -1;
-    for (int i = 0; i < 3; ++i) {
-        if (btFabs(delta[i]) < SIMD_EPSILON) {
-            if (btFabs(start[i]) > half[i]) {
-                return;
-            }
-            continue;
-        }
-        btScalar nearT = (-half[i] - start[i]) / delta[i];
-        btScalar farT = (half[i] - start[i]) / delta[i];
-        if (nearT > farT) {
-            std::swap(nearT, farT);
-        }
-        if (nearT > enter) {
-            enter = nearT;
-            axis = i;
-        }
-        exit = std::min(exit, farT);
-    }
-    if (axis < 0 || enter > exit) {
+    if (SlabTest(start, delta, box->getHalfExtentsWithMargin(), enter, axis) != Slab::Hit) {
         return;
     }
-    btVector3 normal(0, 0, 0);
-    normal[axis] = delta[axis] > 0 ? btScalar(-1) : btScalar(1);
     result.m_hitFraction = enter;
-    result.m_hitNormalLocal = normal;
+    result.m_hitNormalLocal = FaceNormal(delta, axis);
     normalInWorldSpace = false;
+}
+
+// Bullet's convex ray test ends once the ray is within a centimetre of a surface, so it may
+// report a hit for a ray that passes, ends or starts that close outside a box. Outside that band
+// the slab test alone decides, with the same answer as the refined Bullet hit; inside it (and for
+// rays starting in the box) Bullet's own test decides.
+constexpr btScalar kRaySlack = 0.011f;
+
+enum class BoxRay { Miss, Hit, Unsure };
+
+BoxRay RayAgainstBox(const btTransform& pose, const btVector3& half, const btVector3& from,
+                     const btVector3& to, btScalar& fraction, btVector3& normalLocal) {
+    const btTransform inverse = pose.inverse();
+    const btVector3 start = inverse * from;
+    const btVector3 delta = inverse * to - start;
+    const btVector3 slack(kRaySlack, kRaySlack, kRaySlack);
+    const btVector3 reciprocal(1 / delta.x(), 1 / delta.y(), 1 / delta.z());
+    const Slab outer = SideOfSlabs(start, delta, reciprocal, half + slack);
+    if (outer == Slab::Miss) {
+        return BoxRay::Miss;
+    }
+    const btVector3 inner = half - slack;
+    btScalar enter = 0;
+    int axis = -1;
+    if (outer == Slab::Inside || inner.x() <= 0 || inner.y() <= 0 || inner.z() <= 0 ||
+        SideOfSlabs(start, delta, reciprocal, inner) != Slab::Hit ||
+        SlabTest(start, delta, half, enter, axis) != Slab::Hit) {
+        return BoxRay::Unsure;
+    }
+    fraction = enter;
+    normalLocal = FaceNormal(delta, axis);
+    return BoxRay::Hit;
 }
 
 struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
@@ -549,10 +845,18 @@ struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
         }
         return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
     }
+    // A hit found without Bullet's ray test (exact, its normal in world space), taken when it is
+    // the nearest yet.
+    void AddExact(const btCollisionObject* object, btScalar fraction, const btVector3& normal) {
+        if (fraction < m_closestHitFraction) {
+            btCollisionWorld::LocalRayResult result(object, nullptr, normal, fraction);
+            ClosestRayResultCallback::addSingleResult(result, true);
+        }
+    }
     Filter filter;
 };
 
-// Every hit of the ray, nearest per collider.
+// Every hit of the ray, nearest per collider. Bullet reports one collider's hits together.
 struct AllRays : btCollisionWorld::RayResultCallback {
     AllRays(const btVector3& rayFrom, const btVector3& rayTo, Filter accepts, MeshFaces faces)
         : from(rayFrom), to(rayTo), filter(accepts) {
@@ -566,14 +870,19 @@ struct AllRays : btCollisionWorld::RayResultCallback {
                              bool normalInWorldSpace) override {
         RefineBoxHit(from, to, result, normalInWorldSpace);
         const btCollisionObject* object = result.m_collisionObject;
-        btVector3 normal = normalInWorldSpace
-                               ? result.m_hitNormalLocal
-                               : object->getWorldTransform().getBasis() * result.m_hitNormalLocal;
-        auto& hit = nearest[object];
-        if (hit.object == nullptr || result.m_hitFraction < hit.fraction) {
-            hit = {object, result.m_hitFraction, normal};
-        }
+        Add(object, result.m_hitFraction,
+            normalInWorldSpace ? result.m_hitNormalLocal
+                               : object->getWorldTransform().getBasis() * result.m_hitNormalLocal);
         return m_closestHitFraction;  // Keep looking along the whole ray.
+    }
+    void Add(const btCollisionObject* object, btScalar fraction, const btVector3& normal) {
+        if (!hits.empty() && hits.back().object == object) {
+            if (fraction < hits.back().fraction) {
+                hits.back() = {object, fraction, normal};
+            }
+            return;
+        }
+        hits.push_back({object, fraction, normal});
     }
     struct Hit {
         const btCollisionObject* object = nullptr;
@@ -583,7 +892,7 @@ struct AllRays : btCollisionWorld::RayResultCallback {
     btVector3 from;
     btVector3 to;
     Filter filter;
-    std::unordered_map<const btCollisionObject*, Hit> nearest;
+    std::vector<Hit> hits;
 };
 
 struct Overlaps : btCollisionWorld::ContactResultCallback {
@@ -671,6 +980,464 @@ std::vector<Collider*> OverlapCapsuleShape(const Vector3& point0, const Vector3&
     btCapsuleShape capsule(radius, length);
     return OverlapShape(capsule, ToBt((point0 + point1) * 0.5f, rotation), layerMask, triggers,
                         firstOnly);
+}
+
+// ---- Queries through the query tree ----------------------------------------------------------
+
+using Entry = PhysicsWorld::Entry;
+
+// Visits the records whose boxes the segment from..to meets, nearer subtrees first; test(record)
+// returns the fraction of the ray still worth looking at (negative: stop).
+template <class Test>
+void CastThroughTree(PhysicsWorld& world, const btVector3& from, const btVector3& to, Test&& test) {
+    const QueryTree& tree = world.Tree();
+    const float origin[3] = {from.x(), from.y(), from.z()};
+    const float delta[3] = {to.x() - from.x(), to.y() - from.y(), to.z() - from.z()};
+    const physics_detail::TreeRay ray(origin, delta);
+    float limit = 1.0f;
+    tree.Raycast(ray, limit, [&](std::uint32_t slot) {
+        const Record& record = world.RecordAt(slot);
+        record.Prefetch();
+        return limit = test(record);
+    });
+    for (const Entry* entry : world.Loose()) {
+        if (limit < 0.0f) {
+            return;
+        }
+        if (ray.Hits(entry->box, limit)) {
+            limit = test(entry->record);
+        }
+    }
+}
+
+btTransform At(const btVector3& point) {
+    return btTransform(btQuaternion::getIdentity(), point);
+}
+
+// The nearest hit of the ray on the record's collider joins the callback when it is nearer than
+// what the callback holds. Sure box hits are taken from the slab test; the rest from Bullet.
+void RayAgainstRecord(const Record& record, ClosestRay& callback) {
+    if (!callback.filter.hitTriggers && record.trigger) {
+        return;
+    }
+    btCollisionObject* object = record.object;
+    if (record.kind == Kind::Box) {
+        btScalar fraction = 0;
+        btVector3 normal;
+        const btTransform pose = record.Pose();
+        switch (RayAgainstBox(pose, record.Size(), callback.m_rayFromWorld, callback.m_rayToWorld,
+                              fraction, normal)) {
+            case BoxRay::Miss:
+                return;
+            case BoxRay::Hit:
+                if (fraction < callback.m_closestHitFraction &&
+                    PhysicsWorld::Accepts(record, callback.filter)) {
+                    callback.AddExact(object, fraction, pose.getBasis() * normal);
+                }
+                return;
+            case BoxRay::Unsure:
+                break;
+        }
+    }
+    if (PhysicsWorld::Accepts(record, callback.filter)) {
+        btCollisionWorld::rayTestSingle(At(callback.m_rayFromWorld), At(callback.m_rayToWorld),
+                                        object, object->getCollisionShape(),
+                                        object->getWorldTransform(), callback);
+    }
+}
+
+void RayAgainstRecord(const Record& record, AllRays& callback) {
+    if (!callback.filter.hitTriggers && record.trigger) {
+        return;
+    }
+    btCollisionObject* object = record.object;
+    if (record.kind == Kind::Box) {
+        btScalar fraction = 0;
+        btVector3 normal;
+        const btTransform pose = record.Pose();
+        switch (RayAgainstBox(pose, record.Size(), callback.from, callback.to, fraction, normal)) {
+            case BoxRay::Miss:
+                return;
+            case BoxRay::Hit:
+                if (PhysicsWorld::Accepts(record, callback.filter)) {
+                    callback.Add(object, fraction, pose.getBasis() * normal);
+                }
+                return;
+            case BoxRay::Unsure:
+                break;
+        }
+    }
+    if (PhysicsWorld::Accepts(record, callback.filter)) {
+        btCollisionWorld::rayTestSingle(At(callback.from), At(callback.to), object,
+                                        object->getCollisionShape(), object->getWorldTransform(),
+                                        callback);
+    }
+}
+
+std::vector<RaycastHit> HitsOf(const AllRays& callback, const Ray& ray, float length) {
+    std::vector<RaycastHit> hits;
+    hits.reserve(callback.hits.size());
+    for (const AllRays::Hit& found : callback.hits) {
+        RaycastHit hit;
+        hit.distance = found.fraction * length;
+        hit.point = ray.GetPoint(hit.distance);
+        hit.normal = FromBt(found.normal).Normalized();
+        hit.collider = PhysicsWorld::ColliderOf(found.object);
+        hits.push_back(hit);
+    }
+    std::sort(hits.begin(), hits.end(),
+              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return hits;
+}
+
+// The squared distance between the segments p0..q0 and p1..q1.
+btScalar SegmentSegmentSqr(const btVector3& p0, const btVector3& q0, const btVector3& p1,
+                           const btVector3& q1) {
+    const btVector3 d0 = q0 - p0;
+    const btVector3 d1 = q1 - p1;
+    const btVector3 r = p0 - p1;
+    const btScalar a = d0.dot(d0);
+    const btScalar e = d1.dot(d1);
+    const btScalar f = d1.dot(r);
+    constexpr btScalar kTiny = 1e-12f;
+    btScalar s = 0;
+    btScalar t = 0;
+    if (a <= kTiny && e <= kTiny) {
+        return r.dot(r);
+    }
+    if (a <= kTiny) {
+        t = btClamped(f / e, btScalar(0), btScalar(1));
+    } else {
+        const btScalar c = d0.dot(r);
+        if (e <= kTiny) {
+            s = btClamped(-c / a, btScalar(0), btScalar(1));
+        } else {
+            const btScalar b = d0.dot(d1);
+            const btScalar denominator = a * e - b * b;
+            s = denominator > 0 ? btClamped((b * f - c * e) / denominator, btScalar(0), btScalar(1))
+                                : btScalar(0);
+            t = (b * s + f) / e;
+            if (t < 0) {
+                t = 0;
+                s = btClamped(-c / a, btScalar(0), btScalar(1));
+            } else if (t > 1) {
+                t = 1;
+                s = btClamped((b - c) / a, btScalar(0), btScalar(1));
+            }
+        }
+    }
+    return ((p0 + d0 * s) - (p1 + d1 * t)).length2();
+}
+
+// The squared distance from the segment p + t d (t from 0 to 1) to the box of half extents h
+// centred at the origin. Between the fractions where the segment crosses a face plane the
+// squared distance is one quadratic, minimised exactly on each piece; 0 when they meet.
+btScalar SegmentBoxSqr(const btVector3& p, const btVector3& d, const btVector3& h) {
+    btScalar cuts[8] = {0, 1};
+    int count = 2;
+    for (int i = 0; i < 3; ++i) {
+        if (d[i] == 0) {
+            continue;
+        }
+        for (const btScalar plane : {-h[i], h[i]}) {
+            const btScalar t = (plane - p[i]) / d[i];
+            if (t > 0 && t < 1) {
+                cuts[count++] = t;
+            }
+        }
+    }
+    for (int i = 1; i < count; ++i) {  // At most eight: insertion order.
+        for (int j = i; j > 0 && cuts[j] < cuts[j - 1]; --j) {
+            std::swap(cuts[j], cuts[j - 1]);
+        }
+    }
+    btScalar best = BT_LARGE_FLOAT;
+    for (int piece = 0; piece + 1 < count; ++piece) {
+        const btScalar from = cuts[piece];
+        const btScalar to = cuts[piece + 1];
+        const btScalar middle = 0.5f * (from + to);
+        btScalar face[3];  // The face plane the piece lies beyond on each axis, if any.
+        bool beyond[3];
+        btScalar a = 0;
+        btScalar b = 0;
+        for (int i = 0; i < 3; ++i) {
+            const btScalar x = p[i] + d[i] * middle;
+            beyond[i] = x > h[i] || x < -h[i];
+            face[i] = x > h[i] ? h[i] : -h[i];
+            if (beyond[i]) {
+                a += d[i] * d[i];
+                b += (p[i] - face[i]) * d[i];
+            }
+        }
+        const btScalar t = a > 0 ? btClamped(-b / a, from, to) : from;
+        btScalar distance = 0;
+        for (int i = 0; i < 3; ++i) {
+            if (beyond[i]) {
+                const btScalar gap = p[i] + d[i] * t - face[i];
+                distance += gap * gap;
+            }
+        }
+        best = std::min(best, distance);
+    }
+    return best;
+}
+
+enum class Pair { Apart, Overlap, Unsure };
+
+constexpr btScalar kTolerance = Physics::OverlapTolerance;
+
+// Two boxes by their fifteen separating axes: they overlap when the boxes overlap by more than
+// the tolerance along every axis, which is when the depth needed to part them exceeds it.
+Pair BoxBox(const btVector3& ca, const btMatrix3x3& a, const btVector3& ha, const btVector3& cb,
+            const btMatrix3x3& b, const btVector3& hb) {
+    const btVector3 offset = cb - ca;
+    btScalar r[3][3];
+    btScalar absR[3][3];
+    btScalar t[3];
+    for (int i = 0; i < 3; ++i) {
+        const btVector3 axis = a.getColumn(i);
+        t[i] = axis.dot(offset);
+        for (int j = 0; j < 3; ++j) {
+            r[i][j] = axis.dot(b.getColumn(j));
+            absR[i][j] = btFabs(r[i][j]);
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        const btScalar rb = hb[0] * absR[i][0] + hb[1] * absR[i][1] + hb[2] * absR[i][2];
+        if (ha[i] + rb - btFabs(t[i]) <= kTolerance) {
+            return Pair::Apart;
+        }
+    }
+    for (int j = 0; j < 3; ++j) {
+        const btScalar ra = ha[0] * absR[0][j] + ha[1] * absR[1][j] + ha[2] * absR[2][j];
+        const btScalar tj = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
+        if (ra + hb[j] - btFabs(tj) <= kTolerance) {
+            return Pair::Apart;
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3;
+        const int i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const btScalar length = btSqrt(std::max(btScalar(0), 1 - r[i][j] * r[i][j]));
+            if (length < 1e-4f) {
+                continue;  // Parallel edges: the face axes already decide.
+            }
+            const int j1 = (j + 1) % 3;
+            const int j2 = (j + 2) % 3;
+            const btScalar ra = ha[i1] * absR[i2][j] + ha[i2] * absR[i1][j];
+            const btScalar rb = hb[j1] * absR[i][j2] + hb[j2] * absR[i][j1];
+            const btScalar tt = t[i2] * r[i1][j] - t[i1] * r[i2][j];
+            if (ra + rb - btFabs(tt) <= kTolerance * length) {
+                return Pair::Apart;
+            }
+        }
+    }
+    return Pair::Overlap;
+}
+
+// A round shape (sphere or capsule, radius round) whose core is the squared distance distanceSqr
+// from the other shape. A core that touches or enters it is left to Bullet when the radius
+// alone is within the tolerance.
+Pair RoundPair(btScalar distanceSqr, btScalar radius) {
+    if (distanceSqr <= 0) {
+        return radius > kTolerance ? Pair::Overlap : Pair::Unsure;
+    }
+    const btScalar reach = radius - kTolerance;
+    return reach > 0 && distanceSqr < reach * reach ? Pair::Overlap : Pair::Apart;
+}
+
+// The shape of one overlap query: a box, or a capsule between two points (a sphere when they
+// coincide), with its world box and, when a pair needs it, the same shape as a Bullet object.
+struct QueryShape {
+    bool isCapsule = false;
+    btVector3 center;
+    btMatrix3x3 basis;
+    btVector3 half;
+    btVector3 point0;
+    btVector3 point1;
+    btScalar radius = 0;
+    Aabb bounds;
+    bool axisAligned = false;  // A box query with the identity orientation.
+
+    std::unique_ptr<btConvexShape> shape;
+    std::unique_ptr<btCollisionObject> object;
+
+    static QueryShape Box(const Vector3& centre, const Vector3& halfExtents,
+                          const Quaternion& orientation) {
+        QueryShape query;
+        query.center = ToBt(centre);
+        query.basis = btMatrix3x3(ToBt(orientation));
+        query.half = ToBt(AbsScale(halfExtents));
+        query.axisAligned = query.basis == btMatrix3x3::getIdentity();
+        for (int i = 0; i < 3; ++i) {
+            const btVector3 row = query.basis[i].absolute();
+            const btScalar extent = row.dot(query.half);
+            query.bounds.lo[i] = query.center[i] - extent;
+            query.bounds.hi[i] = query.center[i] + extent;
+        }
+        return query;
+    }
+    static QueryShape Capsule(const Vector3& p0, const Vector3& p1, float radius) {
+        QueryShape query;
+        query.isCapsule = true;
+        query.point0 = ToBt(p0);
+        query.point1 = ToBt(p1);
+        query.radius = radius;
+        for (int i = 0; i < 3; ++i) {
+            query.bounds.lo[i] = std::min(p0[i], p1[i]) - radius;
+            query.bounds.hi[i] = std::max(p0[i], p1[i]) + radius;
+        }
+        return query;
+    }
+
+    // The query as a Bullet object, built the way the general overlap test builds it.
+    btCollisionObject& Object() {
+        if (object) {
+            return *object;
+        }
+        btTransform pose;
+        if (!isCapsule) {
+            auto box = std::make_unique<btBoxShape>(half);
+            box->setMargin(0.0f);
+            shape = std::move(box);
+            pose = btTransform(basis, center);
+        } else {
+            const btVector3 axis = point1 - point0;
+            const float length = axis.length();
+            const Quaternion rotation =
+                length > 1e-6f ? Quaternion::FromToRotation(Vector3::Up(), FromBt(axis))
+                               : Quaternion::Identity();
+            if (length <= 1e-6f) {
+                shape = std::make_unique<btSphereShape>(radius);
+                pose = ToBt(FromBt(point0), rotation);
+            } else {
+                shape = std::make_unique<btCapsuleShape>(radius, length);
+                pose = ToBt(FromBt((point0 + point1) * 0.5f), rotation);
+            }
+        }
+        object = std::make_unique<btCollisionObject>();
+        object->setCollisionShape(shape.get());
+        object->setWorldTransform(pose);
+        return *object;
+    }
+};
+
+// The segment of a capsule record in the world.
+void CapsuleSegment(const Record& record, const btTransform& pose, btVector3& p0, btVector3& p1) {
+    const int axis = static_cast<int>(record.size[2]);
+    const btVector3 offset = pose.getBasis().getColumn(axis) * record.size[1];
+    p0 = pose.getOrigin() - offset;
+    p1 = pose.getOrigin() + offset;
+}
+
+// Whether the query shape overlaps the record's shape by more than the tolerance, decided here
+// for boxes, spheres and capsules; Unsure for every other pair.
+Pair QueryPair(const QueryShape& query, const Record& record) {
+    const btTransform pose = record.Pose();
+    switch (record.kind) {
+        case Kind::Box: {
+            if (query.axisAligned && record.axisAligned) {
+                // Two world boxes: the three face axes are all the separating axes there are.
+                for (int i = 0; i < 3; ++i) {
+                    const btScalar reach =
+                        query.half[i] + record.size[i] - btFabs(record.origin[i] - query.center[i]);
+                    if (reach <= kTolerance) {
+                        return Pair::Apart;
+                    }
+                }
+                return Pair::Overlap;
+            }
+            if (!query.isCapsule) {
+                return BoxBox(query.center, query.basis, query.half, pose.getOrigin(),
+                              pose.getBasis(), record.Size());
+            }
+            const btMatrix3x3 toLocal = pose.getBasis().transpose();
+            return RoundPair(SegmentBoxSqr(toLocal * (query.point0 - pose.getOrigin()),
+                                           toLocal * (query.point1 - query.point0), record.Size()),
+                             query.radius);
+        }
+        case Kind::Sphere:
+        case Kind::Capsule: {
+            btVector3 p0 = pose.getOrigin();
+            btVector3 p1 = p0;
+            if (record.kind == Kind::Capsule) {
+                CapsuleSegment(record, pose, p0, p1);
+            }
+            const btScalar radius = record.size[0];
+            if (query.isCapsule) {
+                return RoundPair(SegmentSegmentSqr(query.point0, query.point1, p0, p1),
+                                 query.radius + radius);
+            }
+            const btMatrix3x3 toLocal = query.basis.transpose();
+            return RoundPair(
+                SegmentBoxSqr(toLocal * (p0 - query.center), toLocal * (p1 - p0), query.half),
+                radius);
+        }
+        case Kind::Other:
+            break;
+    }
+    return Pair::Unsure;
+}
+
+// Calls found(collider) for every accepted collider the query shape overlaps, until it returns
+// false.
+template <class Found>
+void OverlapThroughTree(PhysicsWorld& world, QueryShape& query, const Filter& filter,
+                        Found&& found) {
+    const auto visit = [&](const Record& record) {
+        if (!filter.hitTriggers && record.trigger) {
+            return true;
+        }
+        record.Prefetch();
+        const Pair pair = QueryPair(query, record);
+        if (pair == Pair::Apart || !PhysicsWorld::Accepts(record, filter)) {
+            return true;
+        }
+        if (pair == Pair::Unsure) {
+            btCollisionObject& queried = query.Object();
+            Overlaps callback(&queried, filter, true);
+            world.World().contactPairTest(&queried, record.object, callback);
+            if (callback.found.empty()) {
+                return true;
+            }
+        }
+        return found(record.collider);
+    };
+    if (!world.Tree().Overlap(query.bounds,
+                              [&](std::uint32_t slot) { return visit(world.RecordAt(slot)); })) {
+        return;
+    }
+    for (const Entry* entry : world.Loose()) {
+        if (entry->box.Overlaps(query.bounds) && !visit(entry->record)) {
+            return;
+        }
+    }
+}
+
+std::vector<Collider*> OverlapAll(QueryShape query, int layerMask,
+                                  QueryTriggerInteraction triggers) {
+    std::vector<Collider*> found;
+    if (PhysicsWorld* world = PhysicsWorld::ForQuery()) {
+        OverlapThroughTree(*world, query, {layerMask, world->HitsTriggers(triggers), nullptr},
+                           [&](Collider* collider) {
+                               found.push_back(collider);
+                               return true;
+                           });
+    }
+    return found;
+}
+
+bool OverlapAny(QueryShape query, int layerMask, QueryTriggerInteraction triggers) {
+    bool any = false;
+    if (PhysicsWorld* world = PhysicsWorld::ForQuery()) {
+        OverlapThroughTree(*world, query, {layerMask, world->HitsTriggers(triggers), nullptr},
+                           [&](Collider*) {
+                               any = true;
+                               return false;
+                           });
+    }
+    return any;
 }
 
 }  // namespace
@@ -786,7 +1553,10 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int la
     const btVector3 from = ToBt(ray.origin);
     const btVector3 to = ToBt(ray.GetPoint(length));
     ClosestRay callback(from, to, {layerMask, world->HitsTriggers(triggers), nullptr}, faces);
-    world->World().rayTest(from, to, callback);
+    CastThroughTree(*world, from, to, [&](const Record& record) {
+        RayAgainstRecord(record, callback);
+        return static_cast<float>(callback.m_closestHitFraction);
+    });
     if (!callback.hasHit()) {
         return false;
     }
@@ -807,39 +1577,83 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, i
     const btVector3 from = ToBt(ray.origin);
     const btVector3 to = ToBt(ray.GetPoint(length));
     AllRays callback(from, to, {layerMask, world->HitsTriggers(triggers), nullptr}, faces);
-    world->World().rayTest(from, to, callback);
-    std::vector<RaycastHit> hits;
-    for (const auto& [object, found] : callback.nearest) {
-        RaycastHit hit;
-        hit.distance = found.fraction * length;
-        hit.point = ray.GetPoint(hit.distance);
-        hit.normal = FromBt(found.normal).Normalized();
-        hit.collider = PhysicsWorld::ColliderOf(object);
-        hits.push_back(hit);
-    }
-    std::sort(hits.begin(), hits.end(),
-              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
-    return hits;
+    CastThroughTree(*world, from, to, [&](const Record& record) {
+        RayAgainstRecord(record, callback);
+        return 1.0f;
+    });
+    return HitsOf(callback, ray, length);
 }
 
 std::vector<Collider*> Physics::OverlapBox(const Vector3& center, const Vector3& halfExtents,
                                            const Quaternion& orientation, int layerMask,
                                            QueryTriggerInteraction triggers) {
-    return OverlapBoxShape(center, halfExtents, orientation, layerMask, triggers, false);
+    return OverlapAll(QueryShape::Box(center, halfExtents, orientation), layerMask, triggers);
 }
 bool Physics::CheckBox(const Vector3& center, const Vector3& halfExtents,
                        const Quaternion& orientation, int layerMask,
                        QueryTriggerInteraction triggers) {
-    return !OverlapBoxShape(center, halfExtents, orientation, layerMask, triggers, true).empty();
+    return OverlapAny(QueryShape::Box(center, halfExtents, orientation), layerMask, triggers);
 }
 std::vector<Collider*> Physics::OverlapCapsule(const Vector3& point0, const Vector3& point1,
                                                float radius, int layerMask,
                                                QueryTriggerInteraction triggers) {
-    return OverlapCapsuleShape(point0, point1, radius, layerMask, triggers, false);
+    return OverlapAll(QueryShape::Capsule(point0, point1, radius), layerMask, triggers);
 }
 bool Physics::CheckCapsule(const Vector3& point0, const Vector3& point1, float radius,
                            int layerMask, QueryTriggerInteraction triggers) {
-    return !OverlapCapsuleShape(point0, point1, radius, layerMask, triggers, true).empty();
+    return OverlapAny(QueryShape::Capsule(point0, point1, radius), layerMask, triggers);
 }
+
+namespace physics_detail {
+
+bool GeneralRaycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
+                    QueryTriggerInteraction triggers, MeshFaces faces) {
+    hit = {};
+    PhysicsWorld* world = PhysicsWorld::ForQuery();
+    const float length = Mathf::Min(maxDistance, Physics::MaxRayDistance);
+    if (world == nullptr || !(length > 0.0f)) {
+        return false;
+    }
+    const btVector3 from = ToBt(ray.origin);
+    const btVector3 to = ToBt(ray.GetPoint(length));
+    ClosestRay callback(from, to, {layerMask, world->HitsTriggers(triggers), nullptr}, faces);
+    world->World().rayTest(from, to, callback);
+    if (!callback.hasHit()) {
+        return false;
+    }
+    hit.distance = callback.m_closestHitFraction * length;
+    hit.point = ray.GetPoint(hit.distance);
+    hit.normal = FromBt(callback.m_hitNormalWorld).Normalized();
+    hit.collider = PhysicsWorld::ColliderOf(callback.m_collisionObject);
+    return true;
+}
+
+std::vector<RaycastHit> GeneralRaycastAll(const Ray& ray, float maxDistance, int layerMask,
+                                          QueryTriggerInteraction triggers, MeshFaces faces) {
+    PhysicsWorld* world = PhysicsWorld::ForQuery();
+    const float length = Mathf::Min(maxDistance, Physics::MaxRayDistance);
+    if (world == nullptr || !(length > 0.0f)) {
+        return {};
+    }
+    const btVector3 from = ToBt(ray.origin);
+    const btVector3 to = ToBt(ray.GetPoint(length));
+    AllRays callback(from, to, {layerMask, world->HitsTriggers(triggers), nullptr}, faces);
+    world->World().rayTest(from, to, callback);
+    return HitsOf(callback, ray, length);
+}
+
+std::vector<Collider*> GeneralOverlapBox(const Vector3& center, const Vector3& halfExtents,
+                                         const Quaternion& orientation, int layerMask,
+                                         QueryTriggerInteraction triggers) {
+    return OverlapBoxShape(center, halfExtents, orientation, layerMask, triggers, false);
+}
+
+std::vector<Collider*> GeneralOverlapCapsule(const Vector3& point0, const Vector3& point1,
+                                             float radius, int layerMask,
+                                             QueryTriggerInteraction triggers) {
+    return OverlapCapsuleShape(point0, point1, radius, layerMask, triggers, false);
+}
+
+}  // namespace physics_detail
 
 }  // namespace engine

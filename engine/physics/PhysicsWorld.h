@@ -30,4 +30,17 @@ SweepHit SweepCapsule(const CharacterController& self, float radius, float halfH
 // The nearest solid collider along the ray, leaving out the controller's own object.
 SweepHit RaycastSolid(const CharacterController& self, const Ray& ray, float length);
 
+// The public queries answered by Bullet's general tests over its own broadphase, without the query
+// tree and the exact tests for boxes, spheres and capsules: what those must agree with.
+bool GeneralRaycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
+                    QueryTriggerInteraction triggers, MeshFaces faces);
+std::vector<RaycastHit> GeneralRaycastAll(const Ray& ray, float maxDistance, int layerMask,
+                                          QueryTriggerInteraction triggers, MeshFaces faces);
+std::vector<Collider*> GeneralOverlapBox(const Vector3& center, const Vector3& halfExtents,
+                                         const Quaternion& orientation, int layerMask,
+                                         QueryTriggerInteraction triggers);
+std::vector<Collider*> GeneralOverlapCapsule(const Vector3& point0, const Vector3& point1,
+                                             float radius, int layerMask,
+                                             QueryTriggerInteraction triggers);
+
 }  // namespace engine::physics_detail

@@ -368,6 +368,27 @@ TEST_F(PhysicsTest, BodyFallsOntoTheFloorAndRests) {
     EXPECT_FLOAT_EQ(crate->GetTransform().Position().y, 2.0f);
 }
 
+// More resting contacts than the world keeps pooled: the rest are made as needed and every
+// crate still lands and rests.
+TEST_F(PhysicsTest, MoreContactsThanThePoolsHoldStillSettle) {
+    AddFloor();
+    std::vector<BoxCollider*> crates;
+    for (int x = 0; x < 20; ++x) {
+        for (int z = 0; z < 20; ++z) {
+            BoxCollider* crate =
+                AddBox("Crate", {x * 0.6f - 6.0f, 0.5f, z * 0.6f - 6.0f}, {0.5f, 0.5f, 0.5f});
+            crate->Object().AddComponent<Rigidbody>();
+            crates.push_back(crate);
+        }
+    }
+    for (int frame = 0; frame < 120; ++frame) {
+        runtime.Step(1.0f / 60.0f);
+    }
+    for (BoxCollider* crate : crates) {
+        ASSERT_NEAR(crate->GetTransform().Position().y, 0.25f, 0.02f);
+    }
+}
+
 TEST_F(PhysicsTest, RuntimeTeardownWithLiveCollidersAndBodies) {
     auto other = std::make_unique<Runtime>();
     SceneObject* object = other->CreateObject("Crate");

@@ -1,0 +1,488 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Runtime.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/QueryTree.h"
+
+using namespace engine;
+using engine::physics_detail::Aabb;
+using engine::physics_detail::TreeRay;
+
+namespace {
+
+// ---- The tree on its own, against a loop over every box -----------------------------------------
+
+using Tree = physics_detail::QueryTree<int>;
+
+Aabb RandomBox(RandomSource& random, float spread) {
+    Aabb box;
+    for (int i = 0; i < 3; ++i) {
+        const float centre = random.Range(-spread, spread);
+        const float half = random.Range(0.01f, 1.5f);
+        box.lo[i] = centre - half;
+        box.hi[i] = centre + half;
+    }
+    return box;
+}
+
+std::vector<int> TreeOverlaps(const Tree& tree, const Aabb& query) {
+    std::vector<int> found;
+    tree.Overlap(query, [&](std::uint32_t slot) {
+        found.push_back(tree.Items()[slot].payload);
+        return true;
+    });
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::vector<int> TreeRayHits(const Tree& tree, const TreeRay& ray) {
+    std::vector<int> found;
+    tree.Raycast(ray, 1.0f, [&](std::uint32_t slot) {
+        found.push_back(tree.Items()[slot].payload);
+        return 1.0f;
+    });
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+TEST(QueryTree, FindsWhatALoopOverEveryBoxFindsAcrossMovesClearsAndRefits) {
+    RandomSource random(11);
+    std::vector<Aabb> boxes;  // By id; an empty box for a cleared item.
+    std::vector<Tree::Item> items;
+    for (int id = 0; id < 700; ++id) {
+        boxes.push_back(RandomBox(random, 30.0f));
+        items.push_back({boxes.back(), id});
+    }
+    Tree tree;
+    tree.Build(items);
+    std::vector<std::uint32_t> slotOf(boxes.size());
+    for (std::uint32_t slot = 0; slot < tree.Size(); ++slot) {
+        slotOf[static_cast<std::size_t>(tree.Items()[slot].payload)] = slot;
+    }
+
+    const auto expectAgreement = [&](const char* stage) {
+        for (int query = 0; query < 200; ++query) {
+            const Aabb box = RandomBox(random, 32.0f);
+            std::vector<int> expected;
+            for (int id = 0; id < static_cast<int>(boxes.size()); ++id) {
+                if (boxes[static_cast<std::size_t>(id)].Overlaps(box)) {
+                    expected.push_back(id);
+                }
+            }
+            ASSERT_EQ(TreeOverlaps(tree, box), expected) << stage << " box " << query;
+
+            const float from[3] = {random.Range(-30.0f, 30.0f), random.Range(-30.0f, 30.0f),
+                                   random.Range(-30.0f, 30.0f)};
+            // Every third ray runs along an axis, where the slab test divides by zero.
+            const float delta[3] = {query % 3 == 0 ? 0.0f : random.Range(-20.0f, 20.0f),
+                                    random.Range(-20.0f, 20.0f),
+                                    query % 3 == 0 ? 0.0f : random.Range(-20.0f, 20.0f)};
+            const TreeRay ray(from, delta);
+            expected.clear();
+            for (int id = 0; id < static_cast<int>(boxes.size()); ++id) {
+                if (ray.Hits(boxes[static_cast<std::size_t>(id)], 1.0f)) {
+                    expected.push_back(id);
+                }
+            }
+            ASSERT_EQ(TreeRayHits(tree, ray), expected) << stage << " ray " << query;
+        }
+    };
+    expectAgreement("built");
+
+    for (int id = 0; id < 700; id += 7) {  // Moved far: the ancestors grow to follow.
+        boxes[static_cast<std::size_t>(id)] = RandomBox(random, 60.0f);
+        tree.Update(slotOf[static_cast<std::size_t>(id)], boxes[static_cast<std::size_t>(id)], id);
+    }
+    for (int id = 3; id < 700; id += 11) {  // Cleared: never found again.
+        boxes[static_cast<std::size_t>(id)] = Aabb{};
+        tree.Clear(slotOf[static_cast<std::size_t>(id)]);
+    }
+    expectAgreement("moved and cleared");
+
+    for (int id = 1; id < 700; id += 5) {  // Shrunk in place, refitted all at once.
+        Aabb& box = boxes[static_cast<std::size_t>(id)];
+        if (box.lo[0] <= box.hi[0]) {
+            for (int i = 0; i < 3; ++i) {
+                box.hi[i] = box.lo[i] + 0.01f;
+            }
+        }
+        tree.Set(slotOf[static_cast<std::size_t>(id)], box, id);
+    }
+    tree.RefitAll();
+    expectAgreement("refitted");
+
+    Tree empty;
+    empty.Build({});
+    EXPECT_TRUE(TreeOverlaps(empty, RandomBox(random, 1.0f)).empty());
+}
+
+TEST(QueryTree, RayStopsWhereTheVisitorSaysAndNeverMeetsAnEmptyBox) {
+    std::vector<Tree::Item> items;
+    for (int id = 0; id < 50; ++id) {  // A row of unit boxes along x.
+        Aabb box;
+        box.lo[0] = static_cast<float>(id) * 2.0f;
+        box.hi[0] = box.lo[0] + 1.0f;
+        box.lo[1] = box.lo[2] = -0.5f;
+        box.hi[1] = box.hi[2] = 0.5f;
+        items.push_back({box, id});
+    }
+    items.push_back({Aabb{}, 99});
+    Tree tree;
+    tree.Build(items);
+    const float from[3] = {-1, 0, 0};
+    const float delta[3] = {200, 0, 0};
+    std::vector<int> visited;
+    tree.Raycast(TreeRay(from, delta), 1.0f, [&](std::uint32_t slot) {
+        const int id = tree.Items()[slot].payload;
+        visited.push_back(id);
+        return id == 10 ? (1.0f + 20.0f) / 200.0f : 1.0f;  // Nothing beyond box 10 matters.
+    });
+    ASSERT_FALSE(visited.empty());
+    EXPECT_EQ(std::count(visited.begin(), visited.end(), 99), 0);
+    EXPECT_EQ(visited.front(), 0) << "nearer subtrees first";
+    for (int id : visited) {
+        EXPECT_LE(id, 10);
+    }
+}
+
+// ---- The queries against the same queries answered by Bullet's general tests --------------------
+
+class QueryAgreement : public ::testing::Test {
+protected:
+    QueryAgreement() { Log::SetSinkEnabled(false); }
+    ~QueryAgreement() override { Log::SetSinkEnabled(true); }
+
+    SceneObject* Place(const std::string& name, const Vector3& position,
+                       const Quaternion& rotation = Quaternion::Identity(),
+                       const Vector3& scale = Vector3::One()) {
+        SceneObject* object = runtime.CreateObject(name);
+        object->GetTransform().SetPosition(position);
+        object->GetTransform().SetRotation(rotation);
+        object->GetTransform().SetLocalScale(scale);
+        return object;
+    }
+
+    // Turned, tilted and scaled boxes, spheres, capsules along each axis, a character capsule
+    // and a mesh (a tilted quad and a tetrahedron), around the origin.
+    void BuildShapeZoo() {
+        const Quaternion turns[] = {Quaternion::Identity(), Quaternion::Euler(0, 30, 0),
+                                    Quaternion::Euler(10, 0, 25), Quaternion::Euler(45, 45, 0)};
+        for (int i = 0; i < 12; ++i) {
+            SceneObject* object = Place(
+                "Box",
+                {static_cast<float>(i % 4) * 3.0f - 4.5f, 0, static_cast<float>(i / 4) * 3.0f},
+                turns[i % 4], i % 3 == 2 ? Vector3(1.5f, 0.5f, 2.0f) : Vector3::One());
+            object->SetLayer(i % 5);
+            auto* box = object->AddComponent<BoxCollider>();
+            box->SetSize({1.0f + 0.2f * static_cast<float>(i % 3),
+                          0.4f + 0.3f * static_cast<float>(i % 2), 1.2f});
+            box->SetCenter(i % 4 == 3 ? Vector3(0.2f, 0.1f, 0) : Vector3::Zero());
+            box->SetIsTrigger(i == 5);
+        }
+        for (int i = 0; i < 3; ++i) {
+            SceneObject* object =
+                Place("Sphere", {static_cast<float>(i) * 3.0f - 3.0f, 0, -3.5f},
+                      Quaternion::Identity(), i == 2 ? Vector3(2, 1, 1) : Vector3::One());
+            object->AddComponent<SphereCollider>()->SetRadius(0.4f + 0.2f * static_cast<float>(i));
+        }
+        for (int axis = 0; axis < 3; ++axis) {
+            SceneObject* object =
+                Place("Capsule", {static_cast<float>(axis) * 3.0f - 3.0f, 0, 9.5f},
+                      Quaternion::Euler(0, 20.0f * static_cast<float>(axis), 15));
+            auto* capsule = object->AddComponent<CapsuleCollider>();
+            capsule->SetDirection(axis);
+            capsule->SetRadius(0.3f + 0.1f * static_cast<float>(axis));
+            capsule->SetHeight(2.0f);
+        }
+        SceneObject* character = Place("Character", {6.0f, 0, -3.5f});
+        character->AddComponent<CharacterController>();
+
+        SceneObject* quad = Place("Quad", {6.0f, 0, 3.0f}, Quaternion::Euler(20, 0, 0));
+        quad->AddComponent<MeshCollider>()->SetMesh(
+            {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}}, {0, 2, 1, 0, 3, 2});
+        SceneObject* tetrahedron = Place("Tetrahedron", {6.0f, 0, 6.5f});
+        tetrahedron->AddComponent<MeshCollider>()->SetMesh(
+            {{0, 1, 0}, {-1, -0.5f, -0.8f}, {1, -0.5f, -0.8f}, {0, -0.5f, 1}},
+            {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3});
+    }
+
+    static Vector3 RandomPoint(RandomSource& random, float spread) {
+        return {random.Range(-spread - 4.0f, spread + 4.0f), random.Range(-spread, spread),
+                random.Range(-spread - 4.0f, spread + 8.0f)};
+    }
+
+    // Whether a hit lies on its collider's bounds (to a centimetre).
+    static bool OnItsCollider(const RaycastHit& hit) {
+        Bounds bounds = hit.collider->GetBounds();
+        bounds.Expand(0.02f);
+        return bounds.Contains(hit.point);
+    }
+
+    // Rays, nearest hits and all hits; returns how many rays hit something.
+    int ExpectRaysAgree(RandomSource& random, int count, const char* stage) {
+        int hits = 0;
+        int offShape = 0;
+        const struct {
+            int mask;
+            QueryTriggerInteraction triggers;
+            MeshFaces faces;
+        } filters[] = {{Physics::AllLayers, QueryTriggerInteraction::UseGlobal, MeshFaces::Front},
+                       {-5, QueryTriggerInteraction::Ignore, MeshFaces::Both},
+                       {0b10011, QueryTriggerInteraction::Collide, MeshFaces::Front}};
+        for (int i = 0; i < count; ++i) {
+            const Vector3 origin = RandomPoint(random, 3.0f);
+            // Many rays aim at a point near a collider, some straight down like the floor rays.
+            Vector3 direction = i % 4 == 0 ? Vector3::Down() : RandomPoint(random, 2.0f) - origin;
+            if (direction.SqrMagnitude() < 1e-6f) {
+                direction = Vector3::Forward();
+            }
+            const Ray ray(origin, direction);
+            const float length = i % 3 == 0 ? 2.0f : random.Range(0.5f, 25.0f);
+            const auto& filter = filters[i % 3];
+            SCOPED_TRACE(std::string(stage) + ", ray " + std::to_string(i));
+
+            RaycastHit fast;
+            RaycastHit general;
+            const bool fastHit =
+                Physics::Raycast(ray, fast, length, filter.mask, filter.triggers, filter.faces);
+            const bool generalHit = physics_detail::GeneralRaycast(
+                ray, general, length, filter.mask, filter.triggers, filter.faces);
+            const auto allGeneral = physics_detail::GeneralRaycastAll(
+                ray, length, filter.mask, filter.triggers, filter.faces);
+            // Bullet's convex ray test now and then reports a hit well away from the shape (for
+            // a ray passing close to a box); the fast path does not, and such rays are left out.
+            if (std::any_of(allGeneral.begin(), allGeneral.end(),
+                            [](const RaycastHit& h) { return !OnItsCollider(h); })) {
+                ++offShape;
+                continue;
+            }
+            EXPECT_EQ(fastHit, generalHit);
+            EXPECT_EQ(fast.collider, general.collider);
+            if (fastHit && generalHit && fast.collider == general.collider) {
+                EXPECT_NEAR(fast.distance, general.distance, 1e-4f);
+                EXPECT_NEAR(Vector3::Distance(fast.point, general.point), 0.0f, 1e-4f);
+                EXPECT_NEAR(Vector3::Distance(fast.normal, general.normal), 0.0f, 1e-3f);
+            }
+            hits += fastHit ? 1 : 0;
+
+            const auto all =
+                Physics::RaycastAll(ray, length, filter.mask, filter.triggers, filter.faces);
+            EXPECT_EQ(all.size(), allGeneral.size());
+            if (all.size() == allGeneral.size()) {
+                for (std::size_t h = 0; h < all.size(); ++h) {
+                    EXPECT_EQ(all[h].collider, allGeneral[h].collider) << h;
+                    EXPECT_NEAR(all[h].distance, allGeneral[h].distance, 1e-4f) << h;
+                }
+            }
+        }
+        EXPECT_LE(offShape, count / 50) << stage;
+        return hits;
+    }
+
+    static std::vector<Collider*> Sorted(std::vector<Collider*> colliders) {
+        std::sort(colliders.begin(), colliders.end());
+        return colliders;
+    }
+
+    // Boxes and capsules of every orientation. Bullet's general test is iterative and decides
+    // within a few millimetres of touching either way, so a case is compared only when its answer
+    // stays the same with the query shape 3 mm smaller and 3 mm larger.
+    int ExpectOverlapsAgree(RandomSource& random, int count, const char* stage) {
+        int compared = 0;
+        for (int i = 0; i < count; ++i) {
+            SCOPED_TRACE(std::string(stage) + ", overlap " + std::to_string(i));
+            const int mask = i % 4 == 3 ? -5 : Physics::AllLayers;
+            const auto triggers =
+                i % 2 == 0 ? QueryTriggerInteraction::Collide : QueryTriggerInteraction::Ignore;
+            const Vector3 centre = RandomPoint(random, 2.0f);
+            if (i % 2 == 0) {
+                const Vector3 half(random.Range(0.05f, 1.0f), random.Range(0.05f, 1.0f),
+                                   random.Range(0.05f, 1.0f));
+                const Quaternion turn = i % 3 == 0 ? Quaternion::Identity()
+                                                   : Quaternion::Euler(random.Range(0.0f, 90.0f),
+                                                                       random.Range(0.0f, 90.0f),
+                                                                       random.Range(0.0f, 90.0f));
+                const auto general =
+                    Sorted(physics_detail::GeneralOverlapBox(centre, half, turn, mask, triggers));
+                const Vector3 margin(0.003f, 0.003f, 0.003f);
+                if (Sorted(physics_detail::GeneralOverlapBox(centre, half - margin, turn, mask,
+                                                             triggers)) != general ||
+                    Sorted(physics_detail::GeneralOverlapBox(centre, half + margin, turn, mask,
+                                                             triggers)) != general) {
+                    continue;
+                }
+                ++compared;
+                EXPECT_EQ(Sorted(Physics::OverlapBox(centre, half, turn, mask, triggers)), general);
+                EXPECT_EQ(Physics::CheckBox(centre, half, turn, mask, triggers), !general.empty());
+            } else {
+                const Vector3 end = i % 5 == 1 ? centre : RandomPoint(random, 2.0f);
+                const float radius = random.Range(0.05f, 0.8f);
+                const auto general = Sorted(
+                    physics_detail::GeneralOverlapCapsule(centre, end, radius, mask, triggers));
+                if (Sorted(physics_detail::GeneralOverlapCapsule(centre, end, radius - 0.003f, mask,
+                                                                 triggers)) != general ||
+                    Sorted(physics_detail::GeneralOverlapCapsule(centre, end, radius + 0.003f, mask,
+                                                                 triggers)) != general) {
+                    continue;
+                }
+                ++compared;
+                EXPECT_EQ(Sorted(Physics::OverlapCapsule(centre, end, radius, mask, triggers)),
+                          general);
+                EXPECT_EQ(Physics::CheckCapsule(centre, end, radius, mask, triggers),
+                          !general.empty());
+            }
+        }
+        return compared;
+    }
+
+    Runtime runtime;
+};
+
+TEST_F(QueryAgreement, RaysAndOverlapsMatchTheGeneralTestsOnEveryShape) {
+    BuildShapeZoo();
+    RandomSource random(3);
+    EXPECT_GT(ExpectRaysAgree(random, 1500, "zoo"), 200);
+    EXPECT_GT(ExpectOverlapsAgree(random, 1500, "zoo"), 1000);
+}
+
+TEST_F(QueryAgreement, RaysGrazingEdgesAndStartingInsideBoxesMatchTheGeneralTest) {
+    SceneObject* object = Place("Tilted", {0.3f, 1.0f, -0.2f}, Quaternion::Euler(8, 30, 5));
+    object->AddComponent<BoxCollider>()->SetSize({2.0f, 0.5f, 1.5f});
+    SceneObject* flat = Place("Flat", {4, 0, 0});
+    flat->AddComponent<BoxCollider>()->SetSize({1, 1, 1});
+    struct Case {
+        const char* name;
+        Vector3 origin;
+        Vector3 direction;
+    };
+    std::vector<Case> cases = {
+        {"inside, down", {0.3f, 1.0f, -0.2f}, Vector3::Down()},
+        {"inside, sideways", {0.3f, 1.0f, -0.2f}, Vector3::Right()},
+        {"inside near a face", {0.3f, 1.2f, -0.2f}, {0.3f, 1, 0.1f}},
+        {"on the face", {4.5f, 0, 0}, Vector3::Right()},
+        {"along the face", {3.0f, 0.5f, 0}, Vector3::Right()},
+        {"along an edge", {3.0f, 0.5f, 0.5f}, Vector3::Right()},
+    };
+    // Rays passing the flat box's top edge from 2 cm above to 2 cm inside, and ending from 2 cm
+    // short of its face to 2 cm past it.
+    for (int step = -8; step <= 8; ++step) {
+        const float offset = 0.0025f * static_cast<float>(step);
+        cases.push_back({"past the edge", {2.0f, 0.5f + offset, -0.2f}, Vector3::Right()});
+        cases.push_back({"up to the face", {3.5f - 1.0f - offset, 0.1f, 0.1f}, Vector3::Right()});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ray ray(c.origin, c.direction);
+        RaycastHit fast;
+        RaycastHit general;
+        const float length = 1.0f;
+        EXPECT_EQ(
+            Physics::Raycast(ray, fast, length),
+            physics_detail::GeneralRaycast(ray, general, length, Physics::AllLayers,
+                                           QueryTriggerInteraction::UseGlobal, MeshFaces::Front));
+        EXPECT_EQ(fast.collider, general.collider);
+        EXPECT_NEAR(fast.distance, general.distance, 1e-4f);
+        EXPECT_GE(fast.distance, 0.0f);
+        EXPECT_EQ(
+            Physics::RaycastAll(ray, length).size(),
+            physics_detail::GeneralRaycastAll(ray, length, Physics::AllLayers,
+                                              QueryTriggerInteraction::UseGlobal, MeshFaces::Front)
+                .size());
+    }
+}
+
+// The tree keeps up with colliders added one at a time (before and after it was built), moved,
+// resized, re-layered, switched off, destroyed and falling as bodies, and never hands back a
+// collider that is gone or was moved away.
+TEST_F(QueryAgreement, QueriesFollowEveryChangeBetweenThem) {
+    BuildShapeZoo();
+    RandomSource random(5);
+    ExpectRaysAgree(random, 100, "first");
+
+    std::vector<BoxCollider*> added;
+    for (int i = 0; i < 40; ++i) {
+        SceneObject* object = Place("Added", RandomPoint(random, 3.0f),
+                                    Quaternion::Euler(0, random.Range(0.0f, 90.0f), 0));
+        added.push_back(object->AddComponent<BoxCollider>());
+        added.back()->SetSize({0.6f, 0.6f, 0.6f});
+        if (i % 10 == 0) {
+            ExpectRaysAgree(random, 20, "while adding");
+        }
+    }
+    ExpectRaysAgree(random, 200, "added");
+    ExpectOverlapsAgree(random, 200, "added");
+
+    // Moved away: a ray at the old place finds nothing of it.
+    BoxCollider* moved = added[0];
+    const Vector3 oldPlace = moved->GetTransform().Position();
+    moved->GetTransform().SetPosition({50, 50, 50});
+    RaycastHit hit;
+    if (Physics::Raycast(Ray(oldPlace + Vector3(0, 2, 0), Vector3::Down()), hit, 4.0f)) {
+        EXPECT_NE(hit.collider, moved);
+    }
+    for (Collider* collider : Physics::OverlapBox(oldPlace, {0.1f, 0.1f, 0.1f})) {
+        EXPECT_NE(collider, moved);
+    }
+    ASSERT_TRUE(Physics::Raycast(Ray({50, 52, 50}, Vector3::Down()), hit, 4.0f));
+    EXPECT_EQ(hit.collider, moved);
+
+    for (int i = 1; i < 40; i += 3) {
+        added[static_cast<std::size_t>(i)]->GetTransform().SetPosition(RandomPoint(random, 3.0f));
+    }
+    added[2]->SetSize({2, 0.2f, 2});
+    added[4]->Object().SetLayer(2);
+    added[5]->SetEnabled(false);
+    added[6]->Object().SetActive(false);
+    added[7]->SetIsTrigger(true);
+    ExpectRaysAgree(random, 200, "changed");
+    ExpectOverlapsAgree(random, 200, "changed");
+
+    // Destroyed, first only requested (still in the world until the frame ends), then gone.
+    const Vector3 doomedPlace = added[8]->GetTransform().Position();
+    Collider* doomed = added[8];
+    runtime.Destroy(&added[8]->Object());
+    for (int pass = 0; pass < 2; ++pass) {
+        if (Physics::Raycast(Ray(doomedPlace + Vector3(0, 2, 0), Vector3::Down()), hit, 4.0f)) {
+            EXPECT_NE(hit.collider, doomed) << pass;
+        }
+        for (Collider* collider : Physics::OverlapBox(doomedPlace, {0.1f, 0.1f, 0.1f})) {
+            EXPECT_NE(collider, doomed) << pass;
+        }
+        ExpectRaysAgree(random, 50, "destroyed");
+        runtime.Step(0.016f);
+    }
+    for (int i = 9; i < 40; i += 2) {
+        runtime.Destroy(&added[static_cast<std::size_t>(i)]->Object());
+    }
+    runtime.Step(0.016f);
+    ExpectRaysAgree(random, 200, "many destroyed");
+    ExpectOverlapsAgree(random, 200, "many destroyed");
+
+    // A body falls onto a floor: the queries see it where the simulation put it.
+    SceneObject* floor = Place("Floor", {20, -0.5f, 0});
+    floor->AddComponent<BoxCollider>()->SetSize({6, 1, 6});
+    SceneObject* crate = Place("Crate", {20, 3, 0});
+    auto* crateBox = crate->AddComponent<BoxCollider>();
+    crateBox->SetSize({0.5f, 0.5f, 0.5f});
+    crate->AddComponent<Rigidbody>();
+    for (int frame = 0; frame < 90; ++frame) {
+        runtime.Step(1.0f / 60.0f);
+        if (frame % 30 == 0) {
+            ExpectRaysAgree(random, 30, "falling");
+        }
+    }
+    const float top = crate->GetTransform().Position().y + 0.25f;
+    ASSERT_TRUE(Physics::Raycast(Ray({20, 5, 0}, Vector3::Down()), hit, 10.0f));
+    EXPECT_EQ(hit.collider, crateBox);
+    EXPECT_NEAR(hit.point.y, top, 2e-3f);
+    ExpectOverlapsAgree(random, 100, "fallen");
+}
+
+}  // namespace
