@@ -5,8 +5,13 @@
 //   should stay within 1.1x of it), and next to the same bare loop deriving the key every time
 //   (what every record cost while keys were derived per call).
 // - The main thread's frames during an autosave pass of 20, 200 and 2,000 dirty 2 KB records:
-//   the pass frame hands the texts over, the workers encipher and write, later frames take the
-//   outcomes. Counters: the longest frame (wall and thread CPU time) and the frames it took.
+//   the pass frame captures every text, later frames put the writes in their keys' queues and
+//   take the outcomes (a bounded number each), and the workers encipher and write. Counters: the
+//   longest frame (wall and thread CPU time), the pass frame's CPU time (the first pass, which
+//   meets every key and much fresh memory for the first time, and the worst later one), the
+//   longest of the frames after it, and the frames it took.
+// - Next to it, the part of that frame no save path can avoid: the same records producing their
+//   texts, kept until workers free them (as the pass keeps them for the workers).
 // - Loading (deciphering) 2,000 records through the store.
 #include <algorithm>
 #include <array>
@@ -14,8 +19,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -131,6 +138,8 @@ struct SaveGame {
         : folder(TemporaryFolder()), runtime(engine::RuntimeOptions{"", folder, 0}) {
         manager = runtime.CreateObject("SaveLoadManager")->AddComponent<game::SaveLoadManager>();
         manager->Init();
+        // The game's boot reads the records through the store before any autosave.
+        game::SecureFileStorage::Instance();
         for (std::size_t i = 0; i < count; ++i) {
             records.push_back(
                 std::make_unique<BenchRecord>("record_" + std::to_string(i), TypicalRecord()));
@@ -150,15 +159,24 @@ struct SaveGame {
 };
 
 // One autosave pass over range(0) dirty records, frame by frame until every record is written:
-// the pass runs in the first frame, as the autosave routine runs it, and the frames after it take
-// the outcomes. Between frames the main thread waits a millisecond, as it would for the display.
+// the pass runs inside the first frame, right after the timed routines (where the autosave routine
+// runs it), and the frames after it take the outcomes. Between frames the main thread waits a
+// millisecond, as it would for the display.
 void BM_AutosavePass(benchmark::State& state) {
     engine::Log::SetSinkEnabled(false);
     const auto count = static_cast<std::size_t>(state.range(0));
     SaveGame game(count);
+    bool passDue = false;
+    game.runtime.AddPhaseHook(engine::FramePhase::Tweens, [&](float) {
+        if (std::exchange(passDue, false)) {
+            game.manager->SaveAllAsync();
+        }
+    });
     double longest = 0;
     double longestCpu = 0;
     double passCpu = 0;
+    double firstPassCpu = -1;
+    double longestLater = 0;
     std::size_t frames = 0;
     for (auto _ : state) {
         for (auto& record : game.records) {
@@ -169,18 +187,20 @@ void BM_AutosavePass(benchmark::State& state) {
         do {
             const auto start = std::chrono::steady_clock::now();
             const double cpuStart = ThreadSeconds();
-            if (pass) {
-                game.manager->SaveAllAsync();
-                pass = false;
-            }
+            passDue = std::exchange(pass, false);
             game.runtime.Step(1.0f / 60.0f);
             const double cpu = ThreadSeconds() - cpuStart;
             const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
             longest = std::max(longest, wall.count());
             longestCpu = std::max(longestCpu, cpu);
-            if (first) {
+            if (first && firstPassCpu < 0) {
+                firstPassCpu = cpu;
+                first = false;
+            } else if (first) {
                 passCpu = std::max(passCpu, cpu);
                 first = false;
+            } else {
+                longestLater = std::max(longestLater, wall.count());
             }
             ++frames;
             state.PauseTiming();
@@ -190,11 +210,63 @@ void BM_AutosavePass(benchmark::State& state) {
     }
     state.counters["longest_frame_ms"] = longest * 1e3;
     state.counters["longest_frame_cpu_ms"] = longestCpu * 1e3;
-    state.counters["pass_frame_cpu_ms"] = passCpu * 1e3;
+    state.counters["first_pass_frame_cpu_ms"] = firstPassCpu * 1e3;
+    state.counters["later_pass_frame_cpu_ms"] = passCpu * 1e3;
+    state.counters["longest_later_frame_ms"] = longestLater * 1e3;
     state.counters["frames"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(count));
     engine::Log::SetSinkEnabled(true);
+}
+
+// The floor of the pass frame: every record's Serialize into a kept list, in the same frames and
+// with the same sleeps as BM_AutosavePass; workers free the texts, as they do after writing.
+void BM_CaptureTexts(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    SaveGame game(count);
+    bool captureDue = false;
+    game.runtime.AddPhaseHook(engine::FramePhase::Tweens, [&](float) {
+        if (!std::exchange(captureDue, false)) {
+            return;
+        }
+        auto texts = std::make_shared<std::vector<std::string>>();
+        texts->reserve(count);
+        for (auto& record : game.records) {
+            texts->push_back(record->Serialize());
+        }
+        game.runtime.Workers().Run(
+            [texts = std::move(texts)](const engine::CancelToken&) mutable { texts.reset(); });
+    });
+    double longest = 0;
+    double longestCpu = 0;
+    double firstCpu = -1;
+    double laterCpu = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ThreadSeconds();
+        captureDue = true;
+        game.runtime.Step(1.0f / 60.0f);
+        const double cpu = ThreadSeconds() - cpuStart;
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+        longest = std::max(longest, wall.count());
+        longestCpu = std::max(longestCpu, cpu);
+        if (firstCpu < 0) {
+            firstCpu = cpu;
+        } else {
+            laterCpu = std::max(laterCpu, cpu);
+        }
+        state.PauseTiming();
+        do {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            game.runtime.Step(1.0f / 60.0f);
+        } while (game.runtime.Workers().PendingCount() > 0);
+        state.ResumeTiming();
+    }
+    state.counters["longest_frame_ms"] = longest * 1e3;
+    state.counters["longest_frame_cpu_ms"] = longestCpu * 1e3;
+    state.counters["first_pass_frame_cpu_ms"] = firstCpu * 1e3;
+    state.counters["later_pass_frame_cpu_ms"] = laterCpu * 1e3;
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(count));
 }
 
 // The synchronous pass over range(0) dirty records (the save at quit).
@@ -246,7 +318,14 @@ BENCHMARK(BM_AutosavePass)
     ->Arg(20)
     ->Arg(200)
     ->Arg(2000)
-    ->Iterations(3)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaptureTexts)
+    ->ArgName("records")
+    ->Arg(20)
+    ->Arg(200)
+    ->Arg(2000)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SyncSavePass)->ArgName("records")->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load2000Records)->Unit(benchmark::kMillisecond);

@@ -77,6 +77,10 @@ template <class Saveable>
 bool ComponentSaver<Saveable>::SaveAll(bool sync, std::size_t* saved) {
     // A copy: a component may register or unregister others while it serialises.
     const std::vector<engine::Handle<Saveable>> components = m_components;
+    SecureFileStorage& store = SecureFileStorage::Instance();
+    if (!sync) {
+        store.ReserveQueued(components.size());
+    }
     bool droppedGone = false;
     for (const auto& entry : components) {
         Saveable* component = entry.Get();
@@ -88,7 +92,7 @@ bool ComponentSaver<Saveable>::SaveAll(bool sync, std::size_t* saved) {
         if (!component->IsDirty()) {
             continue;
         }
-        if (!Save(*component, sync)) {
+        if (!Save(store, *component, entry, sync)) {
             return false;
         }
         component->SetDirty(false);
@@ -104,24 +108,26 @@ bool ComponentSaver<Saveable>::SaveAll(bool sync, std::size_t* saved) {
 
 template <class Saveable>
 bool ComponentSaver<Saveable>::Save(Saveable& component, bool sync) {
-    const std::optional<std::string> key = RecordKey(component);
+    return Save(SecureFileStorage::Instance(), component, engine::Handle<Saveable>(&component),
+                sync);
+}
+
+template <class Saveable>
+bool ComponentSaver<Saveable>::Save(SecureFileStorage& store, Saveable& component,
+                                    const engine::Handle<Saveable>& handle, bool sync) {
+    std::optional<std::string> key = RecordKey(component);
     if (!key) {
         return false;
     }
-    SecureFileStorage& store = SecureFileStorage::Instance();
     if (sync) {
         store.Cancel(*key);
         return store.SaveSync(*key, component.Serialize(), Password());
     }
     // Dirty again when the text never reached the file, so the next pass retries.
-    store.SaveAsync(*key, component.Serialize(), Password(),
-                    [handle = engine::Handle<Saveable>(&component)](SaveOutcome outcome) {
-                        Saveable* owner = handle.Get();
-                        if (owner != nullptr &&
-                            (outcome == SaveOutcome::Failed || outcome == SaveOutcome::Dropped)) {
-                            owner->SetDirty(true);
-                        }
-                    });
+    store.SaveAsync(std::move(*key), component.Serialize(), Password(),
+                    SaveDone::DirtyOnLoss(handle.LifeOf(), handle.RawTarget(), [](void* owner) {
+                        static_cast<Saveable*>(owner)->SetDirty(true);
+                    }));
     return true;
 }
 
@@ -146,7 +152,12 @@ CommonComponentSaver::CommonComponentSaver()
 
 std::optional<std::string> CommonComponentSaver::RecordKey(
     const ISaveableComponent& component) const {
-    return std::string(kPrefix) + component.SaveKey();
+    const std::string name = component.SaveKey();
+    std::string key;
+    key.reserve(kPrefix.size() + name.size());  // One allocation: a pass builds every key.
+    key += kPrefix;
+    key += name;
+    return key;
 }
 
 void CommonComponentSaver::Delete(const ISaveableComponent& component) {
@@ -172,7 +183,11 @@ std::optional<std::string> SceneComponentSaver::RecordKey(
         engine::Log::Error("No current location for the scene record " + component.SaveKey());
         return std::nullopt;
     }
-    return *location + "_" + component.SaveKey();
+    const std::string name = component.SaveKey();
+    location->reserve(location->size() + 1 + name.size());
+    *location += '_';
+    *location += name;
+    return location;
 }
 
 std::vector<std::string> SceneComponentSaver::LocationKeys() const {

@@ -15,6 +15,8 @@
 
 namespace game {
 
+class SecureFileStorage;
+
 // A location-independent component with a save record ("common_component_" + SaveKey).
 // Implementers derive from engine::Trackable (components do): savers hold them weakly.
 class ISaveableComponent {
@@ -87,6 +89,10 @@ protected:
     static const std::string& Password();
 
 private:
+    // handle: the registry's handle of the component (making one from a pointer casts).
+    bool Save(SecureFileStorage& store, Saveable& component, const engine::Handle<Saveable>& handle,
+              bool sync);
+
     Texts m_texts;
     std::vector<engine::Handle<Saveable>> m_components;
 };

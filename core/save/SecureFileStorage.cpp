@@ -35,6 +35,25 @@ std::filesystem::path ChooseFolder(engine::PrivateStorage& storage) {
 
 }  // namespace
 
+SaveDone SaveDone::DirtyOnLoss(std::shared_ptr<engine::LifeToken> life, void* owner,
+                               MarkDirty markDirty) {
+    SaveDone done;
+    done.m_life = std::move(life);
+    done.m_owner = owner;
+    done.m_markDirty = markDirty;
+    return done;
+}
+
+void SaveDone::operator()(SaveOutcome outcome) const {
+    if (m_callback) {
+        m_callback(outcome);
+    }
+    if (m_markDirty != nullptr && m_life && m_life->alive &&
+        (outcome == SaveOutcome::Failed || outcome == SaveOutcome::Dropped)) {
+        m_markDirty(m_owner);
+    }
+}
+
 SecureFileStorage::SecureFileStorage(std::filesystem::path folder, engine::WorkerPool& workers,
                                      CipherConstants constants)
     : m_folder(std::move(folder)),
@@ -49,7 +68,8 @@ SecureFileStorage::SecureFileStorage(std::filesystem::path folder, engine::Worke
 SecureFileStorage::~SecureFileStorage() {
     // Writes not started yet go with the store, as their outcomes would; a running one ends.
     std::lock_guard lock(m_shared->mutex);
-    m_shared->tasks.clear();
+    m_shared->batches.clear();
+    m_shared->queued = 0;
 }
 
 SecureFileStorage& SecureFileStorage::Instance() {
@@ -109,18 +129,28 @@ const SecureFileStorage::KeyQueue* SecureFileStorage::FindQueue(std::string_view
     return found == m_queues.end() ? nullptr : &found->second;
 }
 
+std::size_t SecureFileStorage::CapturedCount(std::string_view key) const {
+    return static_cast<std::size_t>(
+        std::count_if(m_captured.begin() + static_cast<std::ptrdiff_t>(m_routed), m_captured.end(),
+                      [key](const CapturedSave& save) { return save.key == key; }));
+}
+
+// Both count the captured writes as routed: the first one of an idle key would start.
 bool SecureFileStorage::IsBusy(std::string_view key) const {
     const KeyQueue* queue = FindQueue(key);
-    return queue != nullptr && queue->busy;
+    return (queue != nullptr && queue->busy) || CapturedCount(key) > 0;
 }
 
 std::size_t SecureFileStorage::QueuedCount(std::string_view key) const {
     const KeyQueue* queue = FindQueue(key);
-    return queue == nullptr ? 0 : queue->waiting.size();
+    const bool busy = queue != nullptr && queue->busy;
+    const std::size_t waiting = queue == nullptr ? 0 : queue->waiting.size();
+    const std::size_t captured = CapturedCount(key);
+    return waiting + (busy || captured == 0 ? captured : captured - 1);
 }
 
 void SecureFileStorage::DropWaiting(KeyQueue& queue, SaveOutcome outcome) {
-    std::deque<SaveJob> dropped = std::exchange(queue.waiting, {});
+    std::list<SaveJob> dropped = std::exchange(queue.waiting, {});
     for (SaveJob& job : dropped) {
         if (job.done) {
             job.done(outcome);
@@ -151,19 +181,20 @@ std::unique_lock<std::mutex> SecureFileStorage::LockGate(std::string_view key) {
 }
 
 void SecureFileStorage::Supersede(std::string_view key) {
+    Route(m_captured.size());
     KeyQueue* queue = FindQueue(key);
     if (queue == nullptr) {
         return;
     }
     {
         std::lock_guard lock(queue->gate->mutex);
-        ++queue->gate->epoch;
+        queue->epoch = ++queue->gate->epoch;
     }
     // The callbacks run without the lock: they may save the key again.
     DropWaiting(*queue, SaveOutcome::Superseded);
 }
 
-void SecureFileStorage::SaveAsync(std::string_view key, std::string text, std::string password,
+void SecureFileStorage::SaveAsync(std::string key, std::string text, std::string password,
                                   SaveDone done) {
     if (!CheckKey(key)) {
         if (done) {
@@ -171,28 +202,53 @@ void SecureFileStorage::SaveAsync(std::string_view key, std::string text, std::s
         }
         return;
     }
-    SaveJob job{std::move(text), std::move(password), std::move(done)};
+    m_captured.push_back({std::move(key), {std::move(text), std::move(password), std::move(done)}});
+    SchedulePump();
+}
+
+SecureFileStorage::KeyQueue& SecureFileStorage::QueueFor(const std::string& key) {
     auto entry = m_queues.find(key);
     if (entry == m_queues.end()) {
-        entry = m_queues.try_emplace(std::string(key)).first;
+        entry = m_queues.try_emplace(key).first;
         // No worker knows the gate yet.
-        entry->second.gate->key = entry->first;
-        entry->second.gate->guarded = IsGuarded(key);
+        KeyGate& gate = m_shared->gates.emplace_back();
+        gate.key = key;
+        gate.guarded = IsGuarded(key);
+        entry->second.gate = &gate;
     }
-    KeyQueue& queue = entry->second;
-    if (queue.busy) {
-        queue.waiting.push_back(std::move(job));
-    } else {
-        Start(queue, std::move(job));
+    return entry->second;
+}
+
+void SecureFileStorage::Route(std::size_t limit) {
+    const std::size_t end = m_routed + std::min(limit, m_captured.size() - m_routed);
+    for (; m_routed < end; ++m_routed) {
+        CapturedSave& save = m_captured[m_routed];
+        KeyQueue& queue = QueueFor(save.key);
+        if (queue.busy) {
+            queue.waiting.push_back(std::move(save.job));
+        } else {
+            Start(queue, std::move(save.job));
+        }
+    }
+    if (m_routed == m_captured.size()) {
+        m_captured.clear();  // The capacity stays for the next pass.
+        m_routed = 0;
     }
 }
 
 void SecureFileStorage::Start(KeyQueue& queue, SaveJob job) {
     queue.busy = true;
     queue.runningDone = std::move(job.done);
-    // The epoch is only changed on this thread, so it is read here without the lock.
+    if (m_outbox.capacity() == 0) {
+        // The first write of this frame: reuse an emptied batch rather than grow a new one.
+        std::lock_guard lock(m_shared->mutex);
+        if (!m_shared->spare.empty()) {
+            m_outbox = std::move(m_shared->spare.back());
+            m_shared->spare.pop_back();
+        }
+    }
     m_outbox.push_back(
-        {queue.gate, queue.gate->epoch, &queue, std::move(job.text), std::move(job.password)});
+        {queue.gate, queue.epoch, &queue, std::move(job.text), std::move(job.password)});
     ++m_inFlight;
     SchedulePump();
 }
@@ -214,15 +270,18 @@ void SecureFileStorage::SchedulePump() {
 
 void SecureFileStorage::Pump() {
     m_pumpScheduled = false;
+    Route(kMaxRoutedPerFrame);
     std::vector<WriteResult> taken;
     unsigned newWriters = 0;
     {
         std::lock_guard lock(m_shared->mutex);
-        for (WriteTask& task : m_outbox) {
-            m_shared->tasks.push_back(std::move(task));
+        if (!m_outbox.empty()) {
+            // The frame's writes go over as one batch, whatever their number.
+            m_shared->queued += m_outbox.size();
+            m_shared->batches.push_back({std::exchange(m_outbox, {}), 0});
         }
         const std::size_t idle = kMaxWriters - m_shared->writers;
-        newWriters = static_cast<unsigned>(std::min(idle, m_shared->tasks.size()));
+        newWriters = static_cast<unsigned>(std::min(idle, m_shared->queued));
         m_shared->writers += newWriters;
         const std::size_t count = std::min(kMaxResultsPerFrame, m_shared->results.size());
         taken.reserve(count);
@@ -231,7 +290,6 @@ void SecureFileStorage::Pump() {
             m_shared->results.pop_front();
         }
     }
-    m_outbox.clear();
     for (unsigned i = 0; i < newWriters; ++i) {
         m_workers.Run(
             [shared = m_shared](const engine::CancelToken& token) { RunWriter(*shared, token); });
@@ -241,16 +299,24 @@ void SecureFileStorage::Pump() {
         OnJobDone(*result.queue, result.outcome);
     }
     // Again next frame while writes are out or their outcomes wait.
-    if (m_inFlight > 0 || !m_outbox.empty()) {
+    if (m_inFlight > 0 || !m_outbox.empty() || m_routed < m_captured.size()) {
         SchedulePump();
     }
 }
 
 void SecureFileStorage::RunWriter(Shared& shared, const engine::CancelToken& token) {
     std::unique_lock lock(shared.mutex);
-    while (!shared.tasks.empty() && !token.IsCancellationRequested()) {
-        WriteTask task = std::move(shared.tasks.front());
-        shared.tasks.pop_front();
+    while (shared.queued > 0 && !token.IsCancellationRequested()) {
+        WriteBatch& batch = shared.batches.front();
+        WriteTask task = std::move(batch.tasks[batch.next++]);
+        --shared.queued;
+        if (batch.next == batch.tasks.size()) {
+            if (shared.spare.size() < kSpareBatches) {
+                batch.tasks.clear();
+                shared.spare.push_back(std::move(batch.tasks));
+            }
+            shared.batches.pop_front();
+        }
         lock.unlock();
         const SaveOutcome outcome = Write(shared, task);
         lock.lock();
@@ -466,6 +532,7 @@ bool SecureFileStorage::LoadAsync(std::string_view key, std::string_view passwor
 }
 
 void SecureFileStorage::Cancel(std::string_view key) {
+    Route(m_captured.size());
     if (KeyQueue* queue = FindQueue(key)) {
         DropWaiting(*queue, SaveOutcome::Dropped);
     }

@@ -1,7 +1,12 @@
 #include "core/save/SaveLoadManager.h"
 
 #include <gtest/gtest.h>
+#include <filesystem>
+#include <memory>
 #include <new>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "SaveRuntimeFixture.h"
 #include "engine/Runtime.h"
@@ -175,6 +180,87 @@ TEST_F(SaveLoadManagerTest, FailedQueuedWriteKeepsTheOldFileAndRetries) {
     m_manager->SaveAllAsync();
     Settle();
     EXPECT_EQ(Record("common_component_player"), "{\"p\":2}");
+}
+
+// A pass over more records than one frame takes: its outcomes come back over several frames.
+class LargePassTest : public SaveLoadManagerTest {
+protected:
+    static constexpr std::size_t kRecords = SecureFileStorage::kMaxRoutedPerFrame * 2 + 7;
+
+    LargePassTest() {
+        for (std::size_t i = 0; i < kRecords; ++i) {
+            m_records.push_back(std::make_unique<CommonRecord>(KeyOf(i), TextOf(i, 1)));
+            Common().Register(m_records.back().get());
+        }
+    }
+    static std::string KeyOf(std::size_t i) { return "record_" + std::to_string(i); }
+    static std::string TextOf(std::size_t i, int version) {
+        return "{\"r\":" + std::to_string(i) + ",\"v\":" + std::to_string(version) + "}";
+    }
+    static std::optional<std::string> RecordOf(std::size_t i) {
+        return Record("common_component_" + KeyOf(i));
+    }
+    void Frame() {
+        m_runtime->Workers().WaitIdle();
+        m_runtime->Step(0);
+    }
+
+    std::vector<std::unique_ptr<CommonRecord>> m_records;
+};
+
+TEST_F(LargePassTest, AFailureAmongOutcomesTakenOverSeveralFramesMarksThatRecordDirty) {
+    constexpr std::size_t kFailing = kRecords - 3;
+    engine::WriteFaults::afterOpen = [](const std::filesystem::path& temp) {
+        return temp.filename().string().find(KeyOf(kFailing) + ".") == std::string::npos;
+    };
+    m_manager->SaveAllAsync();
+    std::size_t frames = 0;
+    while (m_runtime->Workers().PendingCount() > 0) {
+        Frame();
+        ++frames;
+    }
+    engine::WriteFaults::afterOpen = nullptr;
+    EXPECT_GE(frames, 3u);
+    for (std::size_t i = 0; i < kRecords; ++i) {
+        EXPECT_EQ(m_records[i]->IsDirty(), i == kFailing) << i;
+        EXPECT_EQ(RecordOf(i), i == kFailing ? "" : TextOf(i, 1)) << i;
+    }
+    m_manager->SaveAllAsync();  // The next pass writes only that one.
+    Settle();
+    EXPECT_EQ(RecordOf(kFailing), TextOf(kFailing, 1));
+    EXPECT_EQ(m_records[0]->serialized, 1);
+}
+
+TEST_F(LargePassTest, ARecordChangedWhileItsPassIsInFlightIsWrittenWithItsNewerText) {
+    m_manager->SaveAllAsync();
+    Frame();  // Part of the pass is with the workers, the rest waits.
+    for (const std::size_t i : {std::size_t{0}, kRecords - 1}) {
+        m_records[i]->Change(TextOf(i, 2));
+    }
+    m_manager->SaveAllAsync();
+    Settle();
+    for (std::size_t i = 0; i < kRecords; ++i) {
+        const int version = i == 0 || i == kRecords - 1 ? 2 : 1;
+        EXPECT_EQ(RecordOf(i), TextOf(i, version)) << i;
+        EXPECT_FALSE(m_records[i]->IsDirty()) << i;
+    }
+}
+
+// Quitting right after an autosave: the synchronous save writes what changed since, and the
+// pass's older texts, still queued, never land over it.
+TEST_F(LargePassTest, TheSaveAtQuitDuringAPendingPassLeavesTheNewestTexts) {
+    m_manager->SaveAllAsync();
+    Frame();
+    m_records[kRecords - 1]->Change(TextOf(kRecords - 1, 2));
+    m_records[1]->Change(TextOf(1, 2));
+    EXPECT_TRUE(m_manager->SaveAllSync());
+    EXPECT_EQ(RecordOf(kRecords - 1), TextOf(kRecords - 1, 2));
+    Settle();  // As the quit drains the workers.
+    for (std::size_t i = 0; i < kRecords; ++i) {
+        const int version = i == 1 || i == kRecords - 1 ? 2 : 1;
+        EXPECT_EQ(RecordOf(i), TextOf(i, version)) << i;
+        EXPECT_FALSE(m_records[i]->IsDirty()) << i;
+    }
 }
 
 TEST_F(SaveLoadManagerTest, RegistrationErrorsAndGoneComponents) {

@@ -1,9 +1,11 @@
 #include "core/save/SecureFileStorage.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -249,6 +251,71 @@ TEST_F(SecureFileStorageTest, OutcomesAreTakenABoundedNumberPerFrame) {
         EXPECT_EQ(m_outcomes[i].second, SaveOutcome::Written);
         EXPECT_EQ(Load("record_" + std::to_string(i)), "text " + std::to_string(i));
     }
+}
+
+TEST_F(SecureFileStorageTest, AFrameStartsABoundedNumberOfQueuedWrites) {
+    constexpr std::size_t kKeys = SecureFileStorage::kMaxRoutedPerFrame * 2 + 5;
+    std::size_t opened = 0;
+    std::mutex mutex;
+    engine::WriteFaults::afterOpen = [&](const std::filesystem::path&) {
+        std::lock_guard lock(mutex);
+        ++opened;
+        return true;
+    };
+    for (std::size_t i = 0; i < kKeys; ++i) {
+        Queue("record_" + std::to_string(i), "text " + std::to_string(i));
+    }
+    // Every queued write counts as started at once, though the first frame hands over only some.
+    EXPECT_TRUE(m_store.IsBusy("record_" + std::to_string(kKeys - 1)));
+    EXPECT_EQ(m_store.QueuedCount("record_" + std::to_string(kKeys - 1)), 0u);
+    m_workers.WaitIdle();
+    m_workers.DrainCompletions();
+    m_workers.WaitIdle();
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(opened, SecureFileStorage::kMaxRoutedPerFrame);
+    }
+    Settle();
+    engine::WriteFaults::afterOpen = nullptr;
+    ASSERT_EQ(m_outcomes.size(), kKeys);
+    for (std::size_t i = 0; i < kKeys; ++i) {
+        EXPECT_EQ(m_outcomes[i].second, SaveOutcome::Written);
+        EXPECT_EQ(Load("record_" + std::to_string(i)), "text " + std::to_string(i));
+    }
+}
+
+// Writes queued behind a long pass and not handed to the workers yet follow the same rules as
+// any queued write: per-key order, superseding, cancelling and deleting.
+TEST_F(SecureFileStorageTest, WritesWaitingBehindAPassKeepTheRulesOfQueuedWrites) {
+    for (std::size_t i = 0; i < SecureFileStorage::kMaxRoutedPerFrame + 10; ++i) {
+        Queue("record_" + std::to_string(i), "text");
+    }
+    Queue("player", "first");
+    Queue("player", "second");
+    Queue("quest_manager", "running");
+    Queue("quest_manager", "queued");
+    Queue("work_controller", "running");
+    Queue("work_controller", "dropped");
+    m_workers.WaitIdle();
+    m_workers.DrainCompletions();  // The first frame's share only.
+    EXPECT_EQ(m_store.QueuedCount("player"), 1u);
+    ASSERT_TRUE(m_store.SaveSync("player", "newest", kPassword));
+    m_store.Delete("quest_manager");
+    m_store.Cancel("work_controller");
+    Settle();
+    EXPECT_EQ(Load("player"), "newest");
+    EXPECT_FALSE(std::filesystem::exists(PathOf("quest_manager")));
+    EXPECT_EQ(Load("work_controller"), "running");
+    const auto outcomeOf = [this](const std::string& text) {
+        const auto found = std::find_if(m_outcomes.begin(), m_outcomes.end(),
+                                        [&text](const auto& entry) { return entry.first == text; });
+        return found == m_outcomes.end() ? std::optional<SaveOutcome>() : found->second;
+    };
+    EXPECT_EQ(outcomeOf("first"), SaveOutcome::Superseded);
+    EXPECT_EQ(outcomeOf("second"), SaveOutcome::Superseded);
+    EXPECT_EQ(outcomeOf("queued"), SaveOutcome::Superseded);
+    EXPECT_EQ(outcomeOf("dropped"), SaveOutcome::Dropped);
+    EXPECT_EQ(m_outcomes.size(), SecureFileStorage::kMaxRoutedPerFrame + 16);
 }
 
 TEST_F(SecureFileStorageTest, WritesNotStartedWhenTheStoreGoesAreDropped) {
