@@ -70,6 +70,13 @@ struct Game {
     }
 };
 
+// The measured boot, apart from the untimed first run of the continue case (for profiles).
+[[gnu::noinline]] bool TimedBoot(Game& game) {
+    bool started = game.BootToGameplay();
+    benchmark::DoNotOptimize(started);  // Keeps the call out of tail position, so it has a frame.
+    return started;
+}
+
 void BM_LibzipExtractUnprotectedCopy(benchmark::State& state) {
     const bench::Bytes& bytes = bench::CopyProtectedWith(ZIP_EM_NONE);
     for (auto _ : state) {
@@ -95,7 +102,7 @@ void BM_BootToFirstGameplayFrame(benchmark::State& state) {
             }
         }
         state.ResumeTiming();
-        const bool started = game->BootToGameplay();
+        const bool started = TimedBoot(*game);
         state.PauseTiming();
         game.reset();  // The quit and the folder clean-up are not part of the figure.
         state.ResumeTiming();

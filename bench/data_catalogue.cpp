@@ -9,6 +9,9 @@
 #include <zip.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "core/data/GameDataCatalogue.h"
 #include "core/data/ReferencesManager.h"
 #include "engine/Archive.h"
+#include "engine/Json.h"
 #include "engine/Workers.h"
 
 namespace {
@@ -47,7 +51,11 @@ void BM_OpenArchiveAndBuildCatalogue(benchmark::State& state) {
         game::ReferencesManager references(ArchiveBytes(), Password());
         game::GameDataCatalogue::Clear();
         game::GameDataCatalogue catalogue(references);
-        benchmark::DoNotOptimize(game::GameDataCatalogue::Items().size());
+        // Every registry read, so that every document is parsed and built.
+        benchmark::DoNotOptimize(game::GameDataCatalogue::Items().size() +
+                                 game::GameDataCatalogue::WorkLocations().size() +
+                                 game::GameDataCatalogue::Houses().size() +
+                                 game::GameDataCatalogue::Pets().size());
     }
     game::GameDataCatalogue::Clear();
 }
@@ -88,5 +96,39 @@ BENCHMARK(BM_ExtractProtectedCopy)
     ->Unit(benchmark::kMicrosecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
+
+// The texts parsed at boot: every game-data document, and the main level's scene file.
+const std::vector<std::string>& BootTexts() {
+    static const std::vector<std::string> texts = [] {
+        std::vector<std::string> all;
+        const game::ReferencesManager references(ArchiveBytes(), Password());
+        for (int index = 0; index < game::kGameDataFileCount; ++index) {
+            all.push_back(references.GetFile(static_cast<game::GameDataFile>(index)).value_or(""));
+        }
+        std::ifstream scene(std::filesystem::path(RENOVATION_GENERATED_DIR) / "scenes" /
+                            "BaseHouseScene.json");
+        std::stringstream text;
+        text << scene.rdbuf();
+        all.push_back(text.str());
+        return all;
+    }();
+    return texts;
+}
+
+// range(0): 0 the library's parser, 1 the game's (engine::ParseJson).
+void BM_ParseBootDocuments(benchmark::State& state) {
+    const bool game = state.range(0) == 1;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        for (const std::string& text : BootTexts()) {
+            const engine::Json document =
+                game ? engine::ParseJson(text) : engine::Json::parse(text, nullptr, false);
+            benchmark::DoNotOptimize(document.size());
+            bytes += text.size();
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_ParseBootDocuments)->ArgName("game")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

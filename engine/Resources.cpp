@@ -158,7 +158,7 @@ const Json* Resources::LoadBlueprint(std::string_view path) {
     if (!text) {
         return nullptr;
     }
-    auto parsed = std::make_unique<Json>(Json::parse(*text, nullptr, false));
+    auto parsed = std::make_unique<Json>(ParseJson(*text));
     if (parsed->is_discarded() || !parsed->is_object()) {
         Log::Error("Blueprint is not a valid object node: " + file);
         return nullptr;
@@ -211,9 +211,12 @@ std::unique_ptr<SceneObject> Resources::BuildObject(Runtime& runtime, const Json
                 continue;
             }
             component->m_enabled = fields::ValueOr<bool>(entry, "enabled", true);
+            static const Json kNoFields = Json::object();
             const auto fields = entry.find("fields");
+            // Both branches are references, so the node's fields are read in place, not copied.
+            const Json& fieldsNode = fields != entry.end() ? *fields : kNoFields;
             try {
-                component->ReadFields(fields != entry.end() ? *fields : Json::object());
+                component->ReadFields(fieldsNode);
             } catch (const std::exception& error) {
                 Log::Error("Bad fields for " + type + " in " + std::string(origin) + ": " +
                            error.what());

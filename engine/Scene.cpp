@@ -121,8 +121,7 @@ bool SceneManager::Build(const std::string& name, LoadSceneMode mode) {
     } else {
         const std::string path = SceneFilePath(name);
         const auto text = m_runtime.GetResources().LoadText(path);
-        const Json document =
-            text ? Json::parse(*text, nullptr, false) : Json(Json::value_t::discarded);
+        const Json document = text ? ParseJson(*text) : Json(Json::value_t::discarded);
         if (document.is_discarded() || !document.is_object()) {
             Log::Error("Scene file is not valid JSON: " + path);
             built = false;

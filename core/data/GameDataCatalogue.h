@@ -22,15 +22,20 @@ public:
     virtual void Init(const engine::Json& document) = 0;
 };
 
-// Process-wide registries of the read-only templates of the game data. Built once at start-up
-// from the archive's documents; afterwards everyone reads them and nobody changes them.
+// Process-wide registries of the read-only templates of the game data. Making a catalogue takes
+// the archive's documents; each registry is built from its document when it is first read (the
+// items before any other), so a boot parses only what it uses. A document that is missing is
+// reported when the catalogue is made, one that is not valid JSON when its registry is first
+// read; either leaves that registry empty. Once built, everyone reads the registries and nobody
+// changes them; the first read may come from any thread.
 class GameDataCatalogue {
 public:
     template <class T>
     using Registry = JsonDictionary<std::unique_ptr<T>>;
 
-    // Loads from ReferencesManager::Instance(); the colour schemes go to `colorSchemes` when
-    // one is given.
+    // Takes the documents of ReferencesManager::Instance(); the colour schemes go to
+    // `colorSchemes` at once when one is given. The documents' texts are kept by the catalogue,
+    // so the references manager may go before the registries are read.
     explicit GameDataCatalogue(IColorSchemeRegistry* colorSchemes = nullptr);
     explicit GameDataCatalogue(const ReferencesManager& references,
                                IColorSchemeRegistry* colorSchemes = nullptr);

@@ -101,7 +101,8 @@ void ReferencesManager::ReadArchive(std::span<const std::uint8_t> bytes,
             Fail("Game data archive cannot be read: " + archive->LastError());
             continue;
         }
-        m_documents[*archive->EntryName(index)] = WithoutByteOrderMark(std::move(*data));
+        m_documents[*archive->EntryName(index)] =
+            std::make_shared<const std::string>(WithoutByteOrderMark(std::move(*data)));
     }
     // Not logged here: a tool or a test may read an archive of a few documents. The game
     // reports the problem when it starts.
@@ -112,22 +113,33 @@ void ReferencesManager::ReadArchive(std::span<const std::uint8_t> bytes,
     }
 }
 
-std::optional<std::string> ReferencesManager::GetFile(GameDataFile file) const {
+std::shared_ptr<const std::string> ReferencesManager::SharedFile(GameDataFile file) const {
     const std::string& name = FileName(file);
     const auto it = m_documents.find(name);
     if (it == m_documents.end()) {
         engine::Log::Error("Reference not found in loaded files: " + name);
-        return std::nullopt;
+        return nullptr;
     }
     return it->second;
 }
 
+std::optional<std::string> ReferencesManager::GetFile(GameDataFile file) const {
+    const auto text = SharedFile(file);
+    return text != nullptr ? std::optional<std::string>(*text) : std::nullopt;
+}
+
 std::optional<engine::Json> ReferencesManager::ReadJson(GameDataFile file) const {
-    const auto text = GetFile(file);
-    if (!text) {
+    // Parsed from the kept text in place, without a copy of it.
+    const auto text = SharedFile(file);
+    if (text == nullptr) {
         return std::nullopt;
     }
-    engine::Json json = engine::Json::parse(*text, nullptr, false);
+    return ParseDocument(file, *text);
+}
+
+std::optional<engine::Json> ReferencesManager::ParseDocument(GameDataFile file,
+                                                             std::string_view text) {
+    engine::Json json = engine::ParseJson(text);
     if (json.is_discarded()) {
         engine::Log::Error("Game data is not valid JSON: " + FileName(file));
         return std::nullopt;

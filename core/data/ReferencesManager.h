@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -57,6 +58,12 @@ public:
     std::optional<std::string> GetFile(GameDataFile file) const;
     // The document parsed; nothing (logged) when it is missing or not valid JSON.
     std::optional<engine::Json> ReadJson(GameDataFile file) const;
+    // The document's kept text itself, shared so that it may be parsed after this manager has
+    // gone; nullptr (logged as GetFile does) when the archive did not hold it.
+    std::shared_ptr<const std::string> SharedFile(GameDataFile file) const;
+    // The text parsed as the named document: nothing (logged as ReadJson does) when it is not
+    // valid JSON.
+    static std::optional<engine::Json> ParseDocument(GameDataFile file, std::string_view text);
 
     std::size_t DocumentCount() const { return m_documents.size(); }
     // Why the game data can't be used (the archive is missing, can't be opened or read, e.g.
@@ -71,7 +78,7 @@ private:
     // Logs the message as an error and keeps the first one as the problem.
     void Fail(const std::string& message);
 
-    std::map<std::string, std::string, std::less<>> m_documents;
+    std::map<std::string, std::shared_ptr<const std::string>, std::less<>> m_documents;
     engine::ScopedService<ReferencesManager> m_registration;
     std::string m_problem;
 };
