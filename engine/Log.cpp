@@ -10,6 +10,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include <spdlog/sinks/stdout_color_sinks.h>
@@ -94,6 +95,44 @@ std::string DescribeFrame(const char* symbol) {
     return line.replace(open + 1, mangled.size(), demangled.get());
 }
 
+// Describes each frame address into lines, looking each address up once per process: the
+// symbol lookup is far dearer than the walk, and the same call sites log again and again.
+bool DescribeFrames(void* const* frames, int count, std::vector<std::string>& lines) {
+    static std::mutex mutex;
+    static std::unordered_map<const void*, std::string> described;
+    constexpr std::size_t kMaxDescribed = 8192;
+    std::vector<void*> missing;
+    std::vector<std::size_t> missingAt;
+    {
+        const std::lock_guard lock(mutex);
+        for (int i = 0; i < count; ++i) {
+            if (const auto it = described.find(frames[i]); it != described.end()) {
+                lines[static_cast<std::size_t>(i)] = it->second;
+            } else {
+                missing.push_back(frames[i]);
+                missingAt.push_back(static_cast<std::size_t>(i));
+            }
+        }
+    }
+    if (missing.empty()) {
+        return true;
+    }
+    std::unique_ptr<char*, decltype(&std::free)> symbols(
+        backtrace_symbols(missing.data(), static_cast<int>(missing.size())), &std::free);
+    if (!symbols) {
+        return false;
+    }
+    const std::lock_guard lock(mutex);
+    if (described.size() + missing.size() > kMaxDescribed) {
+        described.clear();
+    }
+    for (std::size_t j = 0; j < missing.size(); ++j) {
+        lines[missingAt[j]] = DescribeFrame(symbols.get()[j]);
+        described.emplace(missing[j], lines[missingAt[j]]);
+    }
+    return true;
+}
+
 // Captures the stack of the code that called Log::Warning or Log::Error, but only when some
 // listener will receive it. Kept out of line so the number of frames to skip is fixed: this
 // function and the public Log function.
@@ -112,15 +151,9 @@ std::string DescribeFrame(const char* symbol) {
     if (count <= kMinSkippedFrames) {
         return {};
     }
-    std::unique_ptr<char*, decltype(&std::free)> symbols(backtrace_symbols(frames.data(), count),
-                                                         &std::free);
-    if (!symbols) {
+    std::vector<std::string> lines(static_cast<std::size_t>(count));
+    if (!DescribeFrames(frames.data(), count, lines)) {
         return {};
-    }
-    std::vector<std::string> lines;
-    lines.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        lines.push_back(DescribeFrame(symbols.get()[i]));
     }
     int first = kMinSkippedFrames;
     for (int i = kMinSkippedFrames; i < std::min(count, kMaxSkippedFrames); ++i) {

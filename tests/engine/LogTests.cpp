@@ -95,6 +95,29 @@ TEST_F(LogTest, SeveritiesReachListenersWithStackTraceForWarningsAndErrors) {
     }
 }
 
+[[gnu::noinline]] void ErrorFromHere(std::string_view message) {
+    Log::Error(message);
+}
+
+[[gnu::noinline]] void ErrorFromThere(std::string_view message) {
+    Log::Error(message);
+}
+
+// Frames are described once and kept: the same call site gives the same trace every time, and
+// another site its own.
+TEST_F(LogTest, RepeatedCallSitesGiveTheSameTraceAndOthersTheirOwn) {
+    std::vector<LogMessage>& received = Record();
+    for (int i = 0; i < 3; ++i) {
+        ErrorFromHere("here");
+    }
+    ErrorFromThere("there");
+    ASSERT_EQ(received.size(), 4u);
+    EXPECT_EQ(received[1].stackTrace, received[0].stackTrace);
+    EXPECT_EQ(received[2].stackTrace, received[0].stackTrace);
+    EXPECT_FALSE(received[0].stackTrace.empty());
+    EXPECT_NE(received[3].stackTrace, received[0].stackTrace);
+}
+
 TEST_F(LogTest, ListenerRemovedDuringNotificationIsSkipped) {
     int firstCalls = 0;
     int secondCalls = 0;
