@@ -270,7 +270,10 @@ public:
         // query's cost grows with its depth. Once a quarter of the proxies were placed since the
         // last rebuild (a level's colliders all at once, say), the tree is rebuilt balanced.
         if (m_placedSinceRebuild > 0 && m_placedSinceRebuild * 4 >= m_entries.size()) {
-            m_broadphase.optimize();
+            // Top-down all the way to small groups: the default hands groups of up to 128 proxies
+            // to a bottom-up pass that is cubic in the group's size.
+            m_broadphase.m_sets[0].optimizeTopDown(kBottomUpGroup);
+            m_broadphase.m_sets[1].optimizeTopDown(kBottomUpGroup);
             m_placedSinceRebuild = 0;
         }
     }
@@ -683,6 +686,7 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> m_world;
     std::vector<std::unique_ptr<Entry>> m_entries;
     bool m_synced = false;
+    static constexpr int kBottomUpGroup = 4;
     std::size_t m_placedSinceRebuild = 0;  // Proxies inserted or moved since the tree was rebuilt.
     std::uint64_t m_syncedPoseEpoch = 0;
     std::uint64_t m_syncedColliderEpoch = 0;
