@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/util/JsonExtensions.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 
 namespace game {
@@ -49,7 +50,7 @@ std::optional<Json> ParseRecordText(std::string_view text) {
     if (!NestingWithin(text, kMaxRecordDepth)) {
         return std::nullopt;
     }
-    Json json = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    Json json = engine::ParseJson(text);
     if (json.is_discarded() || !json.is_object()) {
         return std::nullopt;
     }
