@@ -7,7 +7,9 @@
 
 #include "UiViewFixture.h"
 #include "core/data/DataManager.h"
+#include "engine/Localization.h"
 #include "engine/Rendering.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
 #include "ui/Dialogs.h"
 #include "ui/DisplayManager.h"
@@ -118,6 +120,39 @@ TEST_F(LoaderTest, ResetSettingsWarnsThenContinuesAndOnlyOnce) {
     ASSERT_TRUE(driver->Click(DialogButton("WarningDialogView", "CancelButton")));
     Seconds(0.6f);
     EXPECT_THAT(Events(), ElementsAre("try", "reset_graphics", "try", "continue"));
+}
+
+// The loader's and the dialogs' buttons show their texts in the current language, not their keys,
+// and follow a change of language.
+TEST_F(LoaderTest, ButtonLabelsShowTheirTextsInTheCurrentLanguage) {
+    engine::Localization& texts = engine::Localization::Shared();
+    ASSERT_TRUE(texts.Load(runtime.GetResources(), "English"));
+    ASSERT_TRUE(texts.Load(runtime.GetResources(), "French"));
+    texts.SetLanguage("English");
+    Loader();
+    ASSERT_NE(display->OpenDialog("ConfirmDialogView", nullptr), nullptr);
+    ASSERT_NE(display->OpenDialog("WarningDialogView", nullptr), nullptr);
+    const std::vector<std::pair<std::string, const char*>> labels{
+        {LoaderPath("ResetSettingsButton/Label"), "ui-reset_settings"},
+        {LoaderPath("StartNewGameButton/Label"), "ui-new_game"},
+        {DialogButton("ConfirmDialogView", "CancelButton/Label"), "ui-cancel"},
+        {DialogButton("ConfirmDialogView", "ConfirmButton/Label"), "ui-confirm"},
+        {DialogButton("WarningDialogView", "CancelButton/Label"), "ui-ok"},
+    };
+    for (const char* language : {"English", "French"}) {
+        ASSERT_TRUE(texts.SetLanguage(language));
+        for (const auto& [path, key] : labels) {
+            SCOPED_TRACE(std::string(language) + " " + path);
+            engine::SceneObject* object = driver->Find(path);
+            ASSERT_NE(object, nullptr);
+            const auto* label = object->GetComponent<engine::ui::Label>();
+            ASSERT_NE(label, nullptr);
+            ASSERT_TRUE(texts.Has(key));
+            EXPECT_EQ(label->Text(), texts.Get(key));
+            EXPECT_NE(label->Text(), key);
+        }
+    }
+    texts.SetLanguage("English");
 }
 
 TEST_F(LoaderTest, NewGameAsksAndEveryEndButConfirmContinues) {
