@@ -114,6 +114,12 @@ struct alignas(64) Record {
         __builtin_prefetch(objectLife);
     }
 
+    // Both of the record's lines are loaded before it is read.
+    void Touch() const {
+        __builtin_prefetch(this);
+        __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
+    }
+
     btTransform Pose() const {
         return btTransform(btMatrix3x3(basis[0], basis[1], basis[2], basis[3], basis[4], basis[5],
                                        basis[6], basis[7], basis[8]),
@@ -1034,13 +1040,7 @@ void CastThroughTree(PhysicsWorld& world, const btVector3& from, const btVector3
     };
     if (world.Grid().Takes(delta, limit)) {
         world.Grid().Raycast(
-            ray, delta, limit,
-            [&](std::uint32_t slot) {
-                const auto* record = reinterpret_cast<const char*>(&world.RecordAt(slot));
-                __builtin_prefetch(record);
-                __builtin_prefetch(record + 64);
-            },
-            visit);
+            ray, delta, limit, [&](std::uint32_t slot) { world.RecordAt(slot).Touch(); }, visit);
     } else {
         tree.Raycast(ray, limit, visit);
     }
@@ -1311,7 +1311,10 @@ struct QueryShape {
                           const Quaternion& orientation) {
         QueryShape query;
         query.center = ToBt(centre);
-        query.basis = btMatrix3x3(ToBt(orientation));
+        // The identity (most queries) is what the quaternion turns into, without the arithmetic.
+        const bool identity = orientation.x == 0.0f && orientation.y == 0.0f &&
+                              orientation.z == 0.0f && orientation.w == 1.0f;
+        query.basis = identity ? btMatrix3x3::getIdentity() : btMatrix3x3(ToBt(orientation));
         query.half = ToBt(AbsScale(halfExtents));
         query.axisAligned = query.basis == btMatrix3x3::getIdentity();
         for (int i = 0; i < 3; ++i) {
