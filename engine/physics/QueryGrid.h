@@ -109,7 +109,7 @@ public:
 
     // Whether the grid should be built again: enough items moved out of their cells that the
     // side list grew past what queries should test.
-    bool NeedsRebuild() const { return m_movedToSide > 0 && m_side.size() > SideLimit() / 2; }
+    bool NeedsRebuild() const { return m_movedToSide > SideLimit() / 2; }
     bool Usable() const { return m_usable; }
 
     // Whether a ray (origin + t delta, t up to maxT) or a box is small enough for the grid.

@@ -347,6 +347,20 @@ TEST(QueryGrid, AsksForARebuildOnceManyItemsLeftTheirCellsAndTakesOnlySmallQueri
     EXPECT_TRUE(grid.Usable());
     EXPECT_FALSE(grid.NeedsRebuild());
 
+    // Items too large for cells are in the side list from the start: one item leaving its
+    // cells is no reason to build the grid again.
+    std::vector<Aabb> withLarge = boxes;
+    for (std::size_t i = 0; i < 20; ++i) {
+        withLarge[i] = {{0, 0, 0}, {40, 1, 40}};
+    }
+    QueryGrid crowded;
+    crowded.Build(withLarge);
+    Aabb moved = withLarge[500];
+    moved.lo[1] += 5.0f;
+    moved.hi[1] += 5.0f;
+    crowded.Move(500, moved);
+    EXPECT_FALSE(crowded.NeedsRebuild());
+
     QueryGrid empty;
     empty.Build({});
     EXPECT_FALSE(empty.Usable());
