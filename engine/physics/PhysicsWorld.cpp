@@ -17,6 +17,7 @@
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "engine/physics/QueryGrid.h"
 #include "engine/physics/QueryTree.h"
 
 namespace engine {
@@ -87,8 +88,9 @@ struct Filter {
 enum class Kind : std::uint8_t { Box, Sphere, Capsule, Other };
 
 // What a query reads of a collider's Bullet object, kept in the query tree's own array so that a
-// query reads a collider (and Bullet) only for the candidates whose shapes it meets.
-struct Record {
+// query reads a collider (and Bullet) only for the candidates whose shapes it meets. Two whole
+// cache lines: the shape in the first, the pointers the filter follows in the second.
+struct alignas(64) Record {
     float basis[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // Rows.
     float origin[3] = {0, 0, 0};
     // Box: half extents. Sphere: radius. Capsule: radius, half height, axis.
@@ -110,6 +112,12 @@ struct Record {
         __builtin_prefetch(sceneObject);
         __builtin_prefetch(colliderLife);
         __builtin_prefetch(objectLife);
+    }
+
+    // Both of the record's lines are loaded before it is read.
+    void Touch() const {
+        __builtin_prefetch(this);
+        __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
     }
 
     btTransform Pose() const {
@@ -311,9 +319,13 @@ public:
         if (m_loose.size() > 8 + slots / 32 || 4 * m_treeCleared > slots + 16 ||
             4 * m_treeRefits > slots + 64) {
             RebuildTree();
+        } else if (m_grid.NeedsRebuild()) {
+            RebuildGrid();
         }
         return m_tree;
     }
+    // The grid over the tree's items; current once Tree() was called.
+    const physics_detail::QueryGrid& Grid() const { return m_grid; }
     const std::vector<Entry*>& Loose() const { return m_loose; }
     const Record& RecordAt(std::uint32_t slot) const { return m_records[slot]; }
 
@@ -392,16 +404,30 @@ private:
         return record;
     }
 
+    static bool SameBox(const Aabb& a, const Aabb& b) {
+        for (int i = 0; i < 3; ++i) {
+            if (a.lo[i] != b.lo[i] || a.hi[i] != b.hi[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     // A simulation step updates the broadphase boxes of every object: the tree follows.
     void RefreshBoxes() {
         for (auto& entry : m_entries) {
             if (!entry->object) {
                 continue;
             }
-            entry->box = BoxOf(*entry);
+            const Aabb box = BoxOf(*entry);
+            const bool moved = !SameBox(box, entry->box);
+            entry->box = box;
             entry->record = RecordOf(*entry);
             if (entry->treeSlot != QueryTree::None) {
                 m_tree.Set(entry->treeSlot, entry->box, entry.get());
+                if (moved) {
+                    m_grid.Move(entry->treeSlot, entry->box);
+                }
                 m_records[entry->treeSlot] = entry->record;
             }
         }
@@ -418,6 +444,7 @@ private:
         entry.record = RecordOf(entry);
         if (entry.treeSlot != QueryTree::None) {
             m_tree.Update(entry.treeSlot, entry.box, &entry);
+            m_grid.Move(entry.treeSlot, entry.box);
             m_records[entry.treeSlot] = entry.record;
             ++m_treeRefits;
         } else if (entry.looseIndex == QueryTree::None) {
@@ -431,6 +458,7 @@ public:
     void Untrack(Entry& entry) {
         if (entry.treeSlot != QueryTree::None) {
             m_tree.Clear(entry.treeSlot);
+            m_grid.Move(entry.treeSlot, Aabb{});
             m_records[entry.treeSlot] = Record{};
             entry.treeSlot = QueryTree::None;
             ++m_treeCleared;
@@ -466,6 +494,15 @@ private:
         }
         m_treeCleared = 0;
         m_treeRefits = 0;
+        RebuildGrid();
+    }
+    void RebuildGrid() {
+        std::vector<Aabb> boxes;
+        boxes.reserve(m_tree.Size());
+        for (const auto& item : m_tree.Items()) {
+            boxes.push_back(item.box);
+        }
+        m_grid.Build(boxes);
     }
 
     bool ChainUnchanged(const Entry& entry) const {
@@ -692,10 +729,11 @@ private:
     std::uint64_t m_syncedColliderEpoch = 0;
     std::unordered_map<const Collider*, std::size_t> m_index;
     QueryTree m_tree;
-    std::vector<Record> m_records;  // Per tree slot.
-    std::vector<Entry*> m_loose;    // Entries with an object that are not in the tree.
-    std::size_t m_treeCleared = 0;  // Tree items cleared since the last build.
-    std::size_t m_treeRefits = 0;   // Tree items moved since the last build.
+    physics_detail::QueryGrid m_grid;  // Over the tree's slots, for small queries.
+    std::vector<Record> m_records;     // Per tree slot.
+    std::vector<Entry*> m_loose;       // Entries with an object that are not in the tree.
+    std::size_t m_treeCleared = 0;     // Tree items cleared since the last build.
+    std::size_t m_treeRefits = 0;      // Tree items moved since the last build.
     Runtime::HookId m_hook = 0;
     Vector3 m_gravity = kDefaultGravity;
     bool m_queriesHitTriggers = true;
@@ -999,11 +1037,17 @@ void CastThroughTree(PhysicsWorld& world, const btVector3& from, const btVector3
     const float delta[3] = {to.x() - from.x(), to.y() - from.y(), to.z() - from.z()};
     const physics_detail::TreeRay ray(origin, delta);
     float limit = 1.0f;
-    tree.Raycast(ray, limit, [&](std::uint32_t slot) {
+    const auto visit = [&](std::uint32_t slot) {
         const Record& record = world.RecordAt(slot);
         record.Prefetch();
         return limit = test(record);
-    });
+    };
+    if (world.Grid().Takes(delta, limit)) {
+        world.Grid().Raycast(
+            ray, delta, limit, [&](std::uint32_t slot) { world.RecordAt(slot).Touch(); }, visit);
+    } else {
+        tree.Raycast(ray, limit, visit);
+    }
     for (const Entry* entry : world.Loose()) {
         if (limit < 0.0f) {
             return;
@@ -1271,7 +1315,10 @@ struct QueryShape {
                           const Quaternion& orientation) {
         QueryShape query;
         query.center = ToBt(centre);
-        query.basis = btMatrix3x3(ToBt(orientation));
+        // The identity (most queries) is what the quaternion turns into, without the arithmetic.
+        const bool identity = orientation.x == 0.0f && orientation.y == 0.0f &&
+                              orientation.z == 0.0f && orientation.w == 1.0f;
+        query.basis = identity ? btMatrix3x3::getIdentity() : btMatrix3x3(ToBt(orientation));
         query.half = ToBt(AbsScale(halfExtents));
         query.axisAligned = query.basis == btMatrix3x3::getIdentity();
         for (int i = 0; i < 3; ++i) {
@@ -1408,8 +1455,10 @@ void OverlapThroughTree(PhysicsWorld& world, QueryShape& query, const Filter& fi
         }
         return found(record.collider);
     };
-    if (!world.Tree().Overlap(query.bounds,
-                              [&](std::uint32_t slot) { return visit(world.RecordAt(slot)); })) {
+    const QueryTree& tree = world.Tree();
+    const auto visitSlot = [&](std::uint32_t slot) { return visit(world.RecordAt(slot)); };
+    if (world.Grid().Takes(query.bounds) ? !world.Grid().Overlap(query.bounds, visitSlot)
+                                         : !tree.Overlap(query.bounds, visitSlot)) {
         return;
     }
     for (const Entry* entry : world.Loose()) {
@@ -1557,8 +1606,15 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int la
     const btVector3 from = ToBt(ray.origin);
     const btVector3 to = ToBt(ray.GetPoint(length));
     ClosestRay callback(from, to, {layerMask, world->HitsTriggers(triggers), nullptr}, faces);
+    // The nearest hit's collider, taken from its record as it is found: reading it back through
+    // the Bullet object would cost two more cache misses per query.
+    Collider* nearest = nullptr;
     CastThroughTree(*world, from, to, [&](const Record& record) {
+        const btScalar before = callback.m_closestHitFraction;
         RayAgainstRecord(record, callback);
+        if (callback.m_closestHitFraction < before) {
+            nearest = record.collider;
+        }
         return static_cast<float>(callback.m_closestHitFraction);
     });
     if (!callback.hasHit()) {
@@ -1567,7 +1623,7 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int la
     hit.distance = callback.m_closestHitFraction * length;
     hit.point = ray.GetPoint(hit.distance);
     hit.normal = FromBt(callback.m_hitNormalWorld).Normalized();
-    hit.collider = PhysicsWorld::ColliderOf(callback.m_collisionObject);
+    hit.collider = nearest;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -9,10 +10,12 @@
 #include "engine/Runtime.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/QueryGrid.h"
 #include "engine/physics/QueryTree.h"
 
 using namespace engine;
 using engine::physics_detail::Aabb;
+using engine::physics_detail::QueryGrid;
 using engine::physics_detail::TreeRay;
 
 namespace {
@@ -152,6 +155,218 @@ TEST(QueryTree, RayStopsWhereTheVisitorSaysAndNeverMeetsAnEmptyBox) {
     }
 }
 
+// ---- The grid on its own, against a loop over every box ----------------------------------------
+
+// The slab entry of a ray into a box, or a negative value when it misses (within t in [0, 1]).
+float EntryOf(const TreeRay& ray, const Aabb& box) {
+    if (!ray.Hits(box, 1.0f)) {
+        return -1.0f;
+    }
+    float enter = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        const float a = (box.lo[i] - ray.origin[i]) * ray.inverse[i];
+        const float b = (box.hi[i] - ray.origin[i]) * ray.inverse[i];
+        enter = std::max(enter, std::min(a, b));
+    }
+    return enter;
+}
+
+struct GridCase {
+    const char* name;
+    float spread;   // Box centres within +-spread on every axis.
+    float maxHalf;  // Half extents up to this.
+    int boxes;
+    bool outlier;  // One box far from the rest, stretching the grid.
+};
+
+void PrintTo(const GridCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class QueryGridAgreement : public ::testing::TestWithParam<GridCase> {};
+
+// Every ray visits each box it meets exactly once, a ray that keeps only its nearest hit ends
+// with the nearest box, and every overlap finds exactly the boxes a loop finds, after moves
+// within cells, moves across the grid and out of it, clears and a rebuild.
+TEST_P(QueryGridAgreement, FindsWhatALoopOverEveryBoxFinds) {
+    const GridCase& c = GetParam();
+    RandomSource random(23);
+    std::vector<Aabb> boxes;
+    for (int id = 0; id < c.boxes; ++id) {
+        Aabb box;
+        for (int i = 0; i < 3; ++i) {
+            const float centre = random.Range(-c.spread, c.spread);
+            const float half = random.Range(0.01f, c.maxHalf);
+            box.lo[i] = centre - half;
+            box.hi[i] = centre + half;
+        }
+        boxes.push_back(box);
+    }
+    if (c.outlier) {
+        boxes[0] = {{5000, 5000, 5000}, {5001, 5001, 5001}};
+    }
+    boxes[1] = {{0, 0, 0}, {INFINITY, 1, 1}};  // Not finite: in no cell, still found.
+    boxes[2] = Aabb{};                         // Empty: never found.
+    QueryGrid grid;
+    grid.Build(boxes);
+
+    const auto expectAgreement = [&](const char* stage) {
+        for (int query = 0; query < 300; ++query) {
+            SCOPED_TRACE(std::string(stage) + ", query " + std::to_string(query));
+            const float reach = query % 2 == 0 ? 3.0f : 2.0f * c.spread;
+            const float from[3] = {random.Range(-c.spread, c.spread),
+                                   random.Range(-c.spread, c.spread),
+                                   random.Range(-c.spread, c.spread)};
+            // Every third ray runs along an axis.
+            const float delta[3] = {query % 3 == 0 ? 0.0f : random.Range(-reach, reach),
+                                    random.Range(-reach, reach),
+                                    query % 3 == 0 ? 0.0f : random.Range(-reach, reach)};
+            const TreeRay ray(from, delta);
+            std::vector<std::uint32_t> expected;
+            float nearest = 2.0f;
+            for (std::uint32_t slot = 0; slot < boxes.size(); ++slot) {
+                const float entry = EntryOf(ray, boxes[slot]);
+                if (entry >= 0.0f) {
+                    expected.push_back(slot);
+                    nearest = std::min(nearest, entry);
+                }
+            }
+            std::vector<std::uint32_t> visited;
+            grid.Raycast(
+                ray, delta, 1.0f, [](std::uint32_t) {},
+                [&](std::uint32_t slot) {
+                    visited.push_back(slot);
+                    return 1.0f;
+                });
+            std::sort(visited.begin(), visited.end());
+            ASSERT_EQ(visited, expected);
+
+            float found = 2.0f;
+            grid.Raycast(
+                ray, delta, 1.0f, [](std::uint32_t) {},
+                [&](std::uint32_t slot) {
+                    found = std::min(found, EntryOf(ray, boxes[slot]));
+                    return std::min(found, 1.0f);
+                });
+            ASSERT_EQ(found, nearest);
+
+            Aabb box;
+            for (int i = 0; i < 3; ++i) {
+                const float centre = random.Range(-c.spread, c.spread);
+                const float half = random.Range(0.0f, query % 2 == 0 ? 1.0f : c.spread);
+                box.lo[i] = centre - half;
+                box.hi[i] = centre + half;
+            }
+            expected.clear();
+            for (std::uint32_t slot = 0; slot < boxes.size(); ++slot) {
+                if (boxes[slot].Overlaps(box)) {
+                    expected.push_back(slot);
+                }
+            }
+            visited.clear();
+            EXPECT_TRUE(grid.Overlap(box, [&](std::uint32_t slot) {
+                visited.push_back(slot);
+                return true;
+            }));
+            std::sort(visited.begin(), visited.end());
+            ASSERT_EQ(visited, expected);
+            if (!expected.empty()) {
+                int calls = 0;
+                EXPECT_FALSE(grid.Overlap(box, [&](std::uint32_t) { return ++calls < 1; }));
+                EXPECT_EQ(calls, 1);
+            }
+        }
+    };
+    expectAgreement("built");
+
+    for (std::uint32_t slot = 3; slot < boxes.size(); slot += 3) {  // Nudged: mostly same cells.
+        for (int i = 0; i < 3; ++i) {
+            const float shift = random.Range(-0.01f, 0.01f);
+            boxes[slot].lo[i] += shift;
+            boxes[slot].hi[i] += shift;
+        }
+        grid.Move(slot, boxes[slot]);
+    }
+    expectAgreement("nudged");
+    for (std::uint32_t slot = 4; slot < boxes.size(); slot += 29) {  // Far, and out of the grid.
+        const float shift = slot % 2 == 0 ? 0.5f * c.spread : 3.0f * c.spread;
+        for (int i = 0; i < 3; ++i) {
+            boxes[slot].lo[i] += shift;
+            boxes[slot].hi[i] += shift;
+        }
+        grid.Move(slot, boxes[slot]);
+    }
+    for (std::uint32_t slot = 5; slot < boxes.size(); slot += 13) {  // Cleared.
+        boxes[slot] = Aabb{};
+        grid.Move(slot, boxes[slot]);
+    }
+    grid.Move(1, boxes[1] = Aabb{});  // The side list loses one.
+    expectAgreement("moved and cleared");
+    grid.Build(boxes);
+    expectAgreement("rebuilt");
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, QueryGridAgreement,
+                         ::testing::Values(GridCase{"SmallBoxes", 20.0f, 1.5f, 900, false},
+                                           GridCase{"MixedWithLargeBoxes", 10.0f, 6.0f, 400, false},
+                                           GridCase{"FarOutlier", 20.0f, 1.0f, 300, true}),
+                         [](const ::testing::TestParamInfo<GridCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+TEST(QueryGrid, AsksForARebuildOnceManyItemsLeftTheirCellsAndTakesOnlySmallQueries) {
+    std::vector<Aabb> boxes;
+    for (int x = 0; x < 40; ++x) {
+        for (int z = 0; z < 40; ++z) {
+            const float lo[3] = {static_cast<float>(x), 0, static_cast<float>(z)};
+            boxes.push_back({{lo[0], lo[1], lo[2]}, {lo[0] + 0.9f, 0.9f, lo[2] + 0.9f}});
+        }
+    }
+    QueryGrid grid;
+    grid.Build(boxes);
+    ASSERT_TRUE(grid.Usable());
+    const float shortRay[3] = {2, -1, 0};
+    const float longRay[3] = {200, 0, 0};
+    EXPECT_TRUE(grid.Takes(shortRay, 1.0f));
+    EXPECT_FALSE(grid.Takes(longRay, 1.0f));
+    const float notFinite[3] = {NAN, 0, 0};
+    EXPECT_FALSE(grid.Takes(notFinite, 1.0f));
+    EXPECT_TRUE(grid.Takes(Aabb{{0, 0, 0}, {1, 1, 1}}));
+    EXPECT_FALSE(grid.Takes(Aabb{{0, 0, 0}, {30, 1, 30}}));
+
+    std::uint32_t slot = 0;
+    while (!grid.NeedsRebuild()) {
+        ASSERT_LT(slot, boxes.size());
+        Aabb& box = boxes[slot];
+        box.lo[1] += 5.0f;  // Other cells.
+        box.hi[1] += 5.0f;
+        grid.Move(slot++, box);
+    }
+    EXPECT_LT(slot, 64u) << "a short side list";
+    grid.Build(boxes);
+    EXPECT_TRUE(grid.Usable());
+    EXPECT_FALSE(grid.NeedsRebuild());
+
+    // Items too large for cells are in the side list from the start: one item leaving its
+    // cells is no reason to build the grid again.
+    std::vector<Aabb> withLarge = boxes;
+    for (std::size_t i = 0; i < 20; ++i) {
+        withLarge[i] = {{0, 0, 0}, {40, 1, 40}};
+    }
+    QueryGrid crowded;
+    crowded.Build(withLarge);
+    Aabb moved = withLarge[500];
+    moved.lo[1] += 5.0f;
+    moved.hi[1] += 5.0f;
+    crowded.Move(500, moved);
+    EXPECT_FALSE(crowded.NeedsRebuild());
+
+    QueryGrid empty;
+    empty.Build({});
+    EXPECT_FALSE(empty.Usable());
+    EXPECT_FALSE(empty.Takes(shortRay, 1.0f));
+}
+
 // ---- The queries against the same queries answered by Bullet's general tests --------------------
 
 class QueryAgreement : public ::testing::Test {
@@ -213,6 +428,62 @@ protected:
             {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3});
     }
 
+    // Rooms of floor tiles and wall pieces around the origin, as the game's houses are built,
+    // with a few turned pieces, round props and pieces on a masked layer.
+    std::vector<Collider*> BuildHouse(int columns, int rows) {
+        std::vector<Collider*> pieces;
+        for (int room = 0; room < columns * rows; ++room) {
+            const Vector3 corner(static_cast<float>(room % columns) * 6.0f - 3.0f * columns, 0,
+                                 static_cast<float>(room / columns) * 6.0f - 3.0f * rows);
+            for (int piece = 0; piece < 50; ++piece) {
+                const float x = static_cast<float>(piece % 5);
+                const float z = static_cast<float>(piece / 5 % 5);
+                const bool wall = piece >= 25;
+                SceneObject* object =
+                    Place("Piece",
+                          corner + (wall ? Vector3(x, 1.2f, z + 0.5f)
+                                         : Vector3(x + 0.5f, -0.05f, z + 0.5f)),
+                          piece % 17 == 3 ? Quaternion::Euler(0, 30, 0) : Quaternion::Identity());
+                object->SetLayer(piece % 19 == 7 ? 2 : (wall ? 10 : 9));
+                auto* box = object->AddComponent<BoxCollider>();
+                box->SetSize(wall ? Vector3(0.9f, 2.4f, 0.1f) : Vector3(1, 0.1f, 1));
+                pieces.push_back(box);
+            }
+            SceneObject* ball = Place("Ball", corner + Vector3(2.2f, 0.3f, 2.7f));
+            ball->AddComponent<SphereCollider>()->SetRadius(0.3f);
+            SceneObject* post = Place("Post", corner + Vector3(3.6f, 1.0f, 1.4f));
+            post->AddComponent<CapsuleCollider>()->SetHeight(2.0f);
+        }
+        return pieces;
+    }
+
+    // The game's own rays in a house: the interaction ray from eye height and the floor ray.
+    void ExpectGameRaysAgree(RandomSource& random, int count, float halfWidth, float halfDepth,
+                             const char* stage) {
+        const RayFilter filters[] = {
+            {-5, QueryTriggerInteraction::Ignore, MeshFaces::Front},
+            {Physics::AllLayers, QueryTriggerInteraction::UseGlobal, MeshFaces::Front},
+            {1 << 9, QueryTriggerInteraction::Ignore, MeshFaces::Front}};
+        int hits = 0;
+        int offShape = 0;
+        for (int i = 0; i < count; ++i) {
+            const bool floor = i % 2 == 1;
+            const Vector3 origin(random.Range(-halfWidth, halfWidth), floor ? 1.0f : 1.6f,
+                                 random.Range(-halfDepth, halfDepth));
+            const Vector3 direction =
+                floor ? Vector3::Down()
+                      : Vector3(random.Range(-1.0f, 1.0f), random.Range(-0.6f, 0.1f),
+                                random.Range(-1.0f, 1.0f));
+            SCOPED_TRACE(std::string(stage) + ", game ray " + std::to_string(i));
+            const RayOutcome outcome =
+                ExpectRayAgrees(Ray(origin, direction), floor ? 3.0f : 2.0f, filters[i % 3]);
+            offShape += outcome == RayOutcome::OffShape ? 1 : 0;
+            hits += outcome == RayOutcome::Hit ? 1 : 0;
+        }
+        EXPECT_LE(offShape, count / 50) << stage;
+        EXPECT_GT(hits, count / 4) << stage;
+    }
+
     static Vector3 RandomPoint(RandomSource& random, float spread) {
         return {random.Range(-spread - 4.0f, spread + 4.0f), random.Range(-spread, spread),
                 random.Range(-spread - 4.0f, spread + 8.0f)};
@@ -225,17 +496,56 @@ protected:
         return bounds.Contains(hit.point);
     }
 
+    struct RayFilter {
+        int mask;
+        QueryTriggerInteraction triggers;
+        MeshFaces faces;
+    };
+    enum class RayOutcome { Hit, Miss, OffShape };
+
+    // One ray, nearest hit and all hits, against the general test.
+    static RayOutcome ExpectRayAgrees(const Ray& ray, float length, const RayFilter& filter) {
+        RaycastHit fast;
+        RaycastHit general;
+        const bool fastHit =
+            Physics::Raycast(ray, fast, length, filter.mask, filter.triggers, filter.faces);
+        const bool generalHit = physics_detail::GeneralRaycast(ray, general, length, filter.mask,
+                                                               filter.triggers, filter.faces);
+        const auto allGeneral = physics_detail::GeneralRaycastAll(ray, length, filter.mask,
+                                                                  filter.triggers, filter.faces);
+        // Bullet's convex ray test now and then reports a hit well away from the shape (for
+        // a ray passing close to a box); the fast path does not, and such rays are left out.
+        if (std::any_of(allGeneral.begin(), allGeneral.end(),
+                        [](const RaycastHit& h) { return !OnItsCollider(h); })) {
+            return RayOutcome::OffShape;
+        }
+        EXPECT_EQ(fastHit, generalHit);
+        EXPECT_EQ(fast.collider, general.collider);
+        if (fastHit && generalHit && fast.collider == general.collider) {
+            EXPECT_NEAR(fast.distance, general.distance, 1e-4f);
+            EXPECT_NEAR(Vector3::Distance(fast.point, general.point), 0.0f, 1e-4f);
+            EXPECT_NEAR(Vector3::Distance(fast.normal, general.normal), 0.0f, 1e-3f);
+        }
+        const auto all =
+            Physics::RaycastAll(ray, length, filter.mask, filter.triggers, filter.faces);
+        EXPECT_EQ(all.size(), allGeneral.size());
+        if (all.size() == allGeneral.size()) {
+            for (std::size_t h = 0; h < all.size(); ++h) {
+                EXPECT_EQ(all[h].collider, allGeneral[h].collider) << h;
+                EXPECT_NEAR(all[h].distance, allGeneral[h].distance, 1e-4f) << h;
+            }
+        }
+        return fastHit ? RayOutcome::Hit : RayOutcome::Miss;
+    }
+
     // Rays, nearest hits and all hits; returns how many rays hit something.
     int ExpectRaysAgree(RandomSource& random, int count, const char* stage) {
         int hits = 0;
         int offShape = 0;
-        const struct {
-            int mask;
-            QueryTriggerInteraction triggers;
-            MeshFaces faces;
-        } filters[] = {{Physics::AllLayers, QueryTriggerInteraction::UseGlobal, MeshFaces::Front},
-                       {-5, QueryTriggerInteraction::Ignore, MeshFaces::Both},
-                       {0b10011, QueryTriggerInteraction::Collide, MeshFaces::Front}};
+        const RayFilter filters[] = {
+            {Physics::AllLayers, QueryTriggerInteraction::UseGlobal, MeshFaces::Front},
+            {-5, QueryTriggerInteraction::Ignore, MeshFaces::Both},
+            {0b10011, QueryTriggerInteraction::Collide, MeshFaces::Front}};
         for (int i = 0; i < count; ++i) {
             const Vector3 origin = RandomPoint(random, 3.0f);
             // Many rays aim at a point near a collider, some straight down like the floor rays.
@@ -245,42 +555,10 @@ protected:
             }
             const Ray ray(origin, direction);
             const float length = i % 3 == 0 ? 2.0f : random.Range(0.5f, 25.0f);
-            const auto& filter = filters[i % 3];
             SCOPED_TRACE(std::string(stage) + ", ray " + std::to_string(i));
-
-            RaycastHit fast;
-            RaycastHit general;
-            const bool fastHit =
-                Physics::Raycast(ray, fast, length, filter.mask, filter.triggers, filter.faces);
-            const bool generalHit = physics_detail::GeneralRaycast(
-                ray, general, length, filter.mask, filter.triggers, filter.faces);
-            const auto allGeneral = physics_detail::GeneralRaycastAll(
-                ray, length, filter.mask, filter.triggers, filter.faces);
-            // Bullet's convex ray test now and then reports a hit well away from the shape (for
-            // a ray passing close to a box); the fast path does not, and such rays are left out.
-            if (std::any_of(allGeneral.begin(), allGeneral.end(),
-                            [](const RaycastHit& h) { return !OnItsCollider(h); })) {
-                ++offShape;
-                continue;
-            }
-            EXPECT_EQ(fastHit, generalHit);
-            EXPECT_EQ(fast.collider, general.collider);
-            if (fastHit && generalHit && fast.collider == general.collider) {
-                EXPECT_NEAR(fast.distance, general.distance, 1e-4f);
-                EXPECT_NEAR(Vector3::Distance(fast.point, general.point), 0.0f, 1e-4f);
-                EXPECT_NEAR(Vector3::Distance(fast.normal, general.normal), 0.0f, 1e-3f);
-            }
-            hits += fastHit ? 1 : 0;
-
-            const auto all =
-                Physics::RaycastAll(ray, length, filter.mask, filter.triggers, filter.faces);
-            EXPECT_EQ(all.size(), allGeneral.size());
-            if (all.size() == allGeneral.size()) {
-                for (std::size_t h = 0; h < all.size(); ++h) {
-                    EXPECT_EQ(all[h].collider, allGeneral[h].collider) << h;
-                    EXPECT_NEAR(all[h].distance, allGeneral[h].distance, 1e-4f) << h;
-                }
-            }
+            const RayOutcome outcome = ExpectRayAgrees(ray, length, filters[i % 3]);
+            offShape += outcome == RayOutcome::OffShape ? 1 : 0;
+            hits += outcome == RayOutcome::Hit ? 1 : 0;
         }
         EXPECT_LE(offShape, count / 50) << stage;
         return hits;
@@ -483,6 +761,47 @@ TEST_F(QueryAgreement, QueriesFollowEveryChangeBetweenThem) {
     EXPECT_EQ(hit.collider, crateBox);
     EXPECT_NEAR(hit.point.y, top, 2e-3f);
     ExpectOverlapsAgree(random, 100, "fallen");
+}
+
+// Hundreds of colliders, where short rays and small overlaps walk the grid and long ones the
+// tree: both agree with the general tests as pieces are nudged, moved to other rooms, re-layered,
+// destroyed and added.
+TEST_F(QueryAgreement, HouseQueriesMatchTheGeneralTestsThroughEveryChange) {
+    std::vector<Collider*> pieces = BuildHouse(4, 3);
+    RandomSource random(17);
+    const auto expectAgreement = [&](const char* stage) {
+        ExpectGameRaysAgree(random, 400, 12.0f, 9.0f, stage);
+        EXPECT_GT(ExpectRaysAgree(random, 300, stage), 60) << stage;
+        EXPECT_GT(ExpectOverlapsAgree(random, 300, stage), 150) << stage;
+    };
+    expectAgreement("built");
+
+    for (std::size_t i = 0; i < pieces.size(); i += 7) {  // Nudged by a centimetre.
+        Transform& t = pieces[i]->GetTransform();
+        t.SetPosition(t.Position() + Vector3(0.01f, 0, -0.01f));
+    }
+    expectAgreement("nudged");
+    // To another room, clear of the pieces there: two colliders in one place would leave the
+    // order of equally near hits to each path's own walk.
+    for (std::size_t i = 3; i < pieces.size(); i += 11) {
+        Transform& t = pieces[i]->GetTransform();
+        t.SetPosition(t.Position() + Vector3(6.25f, 0.5f, 0.3f));
+    }
+    for (std::size_t i = 5; i < pieces.size(); i += 23) {
+        pieces[i]->Object().SetLayer(2);
+    }
+    expectAgreement("moved");
+
+    for (std::size_t i = 1; i < pieces.size(); i += 13) {
+        runtime.Destroy(&pieces[i]->Object());
+    }
+    runtime.Step(0.016f);
+    for (int i = 0; i < 30; ++i) {
+        SceneObject* object = Place("Crate", {random.Range(-12.0f, 12.0f), random.Range(0.2f, 2.0f),
+                                              random.Range(-9.0f, 9.0f)});
+        object->AddComponent<BoxCollider>()->SetSize({0.5f, 0.5f, 0.5f});
+    }
+    expectAgreement("destroyed and added");
 }
 
 }  // namespace
