@@ -520,7 +520,17 @@ protected:
             return RayOutcome::OffShape;
         }
         EXPECT_EQ(fastHit, generalHit);
-        EXPECT_EQ(fast.collider, general.collider);
+        // Colliders hit at the same distance (adjacent floor boards under a ray along their
+        // seam) are a tie, and each path may name either of them.
+        const auto tiedInGeneral = [&allGeneral](const RaycastHit& hit) {
+            return std::any_of(allGeneral.begin(), allGeneral.end(), [&hit](const RaycastHit& h) {
+                return h.collider == hit.collider && std::abs(h.distance - hit.distance) < 1e-4f;
+            });
+        };
+        if (fast.collider != general.collider) {
+            EXPECT_NEAR(fast.distance, general.distance, 1e-4f) << "not a tie";
+            EXPECT_TRUE(tiedInGeneral(fast)) << "not a tie";
+        }
         if (fastHit && generalHit && fast.collider == general.collider) {
             EXPECT_NEAR(fast.distance, general.distance, 1e-4f);
             EXPECT_NEAR(Vector3::Distance(fast.point, general.point), 0.0f, 1e-4f);
@@ -531,9 +541,20 @@ protected:
         EXPECT_EQ(all.size(), allGeneral.size());
         if (all.size() == allGeneral.size()) {
             for (std::size_t h = 0; h < all.size(); ++h) {
-                EXPECT_EQ(all[h].collider, allGeneral[h].collider) << h;
                 EXPECT_NEAR(all[h].distance, allGeneral[h].distance, 1e-4f) << h;
+                if (all[h].collider != allGeneral[h].collider) {
+                    EXPECT_TRUE(tiedInGeneral(all[h])) << h << " is not a tie";
+                }
             }
+            const auto colliders = [](const std::vector<RaycastHit>& hits) {
+                std::vector<const Collider*> list;
+                for (const RaycastHit& hit : hits) {
+                    list.push_back(hit.collider);
+                }
+                std::sort(list.begin(), list.end());
+                return list;
+            };
+            EXPECT_EQ(colliders(all), colliders(allGeneral));
         }
         return fastHit ? RayOutcome::Hit : RayOutcome::Miss;
     }
