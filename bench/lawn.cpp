@@ -5,14 +5,21 @@
 // BM_LawnRescanAllTiles: every tile's blocker test at once, with 20 blockers on the lawn; the
 // spread rescan runs the same work in 4 ms slices, so this is the total it spreads.
 // BM_LawnRecordRoundTrip: the lawn's record written and read back (half trimmed, in stripes).
+// BM_YardGarbageScatter: a new yard's junk (the shipped pieces) spread over a 24 x 26 m ground
+// grid of 0.25 m cells with ten posts standing on it, from a seed; the yard is cleared between
+// runs, untimed.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/Random.h"
 #include "engine/Runtime.h"
 #include "engine/physics/Physics.h"
+#include "house/grid/TileSurfaceBaker.h"
 #include "house/lawn/GrassManager.h"
+#include "house/lawn/OutsideSpaceManager.h"
+#include "shipped_level.h"
 
 using engine::Vector3;
 using game::GrassManager;
@@ -91,5 +98,40 @@ void BM_LawnRecordRoundTrip(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LawnRecordRoundTrip)->Unit(benchmark::kMicrosecond);
+
+void BM_YardGarbageScatter(benchmark::State& state) {
+    bench_level::ShippedData data;
+    engine::Runtime& runtime = data.Runtime();
+    engine::SceneObject* ground = runtime.CreateObject("Ground");
+    ground->GetTransform().SetPosition({0, -0.1f, 0});
+    ground->AddComponent<engine::BoxCollider>()->SetSize({24, 0.2f, 26});
+    auto* baker = ground->AddComponent<game::TileSurfaceBaker>();
+    baker->SetBounds(engine::Bounds({0, -0.075f, 0}, {24, 0.25f, 26}));
+    baker->SetStep(0.25f);
+    baker->SetRaycastDirection(game::TileRaycastDirection::Down);
+    baker->Bake();
+    for (int i = 0; i < 10; ++i) {
+        engine::SceneObject* post = runtime.CreateObject("Post");
+        post->GetTransform().SetPosition(
+            {-10.0f + static_cast<float>(i) * 2.2f, 1.0f, static_cast<float>(i % 3) * 7.0f - 7.0f});
+        post->AddComponent<engine::BoxCollider>()->SetSize({0.4f, 2.0f, 0.4f});
+    }
+    // The outside space stands off the ground, as the shipped yards' stands in the house's
+    // cut-out.
+    engine::SceneObject* yardObject = runtime.CreateObject("Yard");
+    yardObject->GetTransform().SetPosition({0, 0, -40});
+    auto* yard = yardObject->AddComponent<game::OutsideSpaceManager>();
+    yard->SetYardSurfaceBaker(baker);
+    for (auto _ : state) {
+        state.PauseTiming();
+        yard->RemoveAllGarbage();
+        runtime.Step(1.0f / 60.0f);
+        engine::Random::Seed(7);
+        state.ResumeTiming();
+        yard->GenerateGarbage(1.0f);
+    }
+    state.counters["pieces"] = yard->GarbageCount();
+}
+BENCHMARK(BM_YardGarbageScatter)->Unit(benchmark::kMillisecond);
 
 }  // namespace

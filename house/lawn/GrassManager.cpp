@@ -365,11 +365,25 @@ void GrassManager::StopRescan() {
 
 void GrassManager::RescanAllTiles() {
     StopRescan();
-    GrassModifier::EnableAll(GetRuntime());
+    // Nothing makes or removes a blocker while the tiles are tested, so the blockers found once
+    // are the ones switched on and off again (the scene is walked once instead of twice).
+    std::vector<engine::Handle<GrassModifier>> blockers;
+    for (GrassModifier* modifier : GrassModifier::AllModifiers(GetRuntime())) {
+        blockers.emplace_back(modifier);
+    }
+    for (const engine::Handle<GrassModifier>& blocker : blockers) {
+        if (GrassModifier* modifier = blocker.Get()) {
+            modifier->Object().SetActive(true);
+        }
+    }
     for (std::size_t i = m_tiles.size(); i-- > 0;) {
         UpdateTileState(static_cast<int>(i));
     }
-    GrassModifier::DisableAll(GetRuntime());
+    for (const engine::Handle<GrassModifier>& blocker : blockers) {
+        if (GrassModifier* modifier = blocker.Get()) {
+            modifier->Object().SetActive(false);
+        }
+    }
     m_isDirty = true;
 }
 

@@ -68,8 +68,14 @@ public:
         } else {
             grid = m_baker.GetGrid();
             if (grid != nullptr) {
-                for (std::size_t i = 0; i < kept->blocked.size(); ++i) {
-                    grid->SetBlocked(static_cast<int>(i), kept->blocked[i] != 0);
+                // The grid holds the flags its last check left (kept with that check's size):
+                // only the cells where those differ from this size's are set.
+                const std::vector<TileCell>& cells = grid->Cells();
+                const std::size_t count = std::min(kept->blocked.size(), cells.size());
+                for (std::size_t i = 0; i < count; ++i) {
+                    if (cells[i].Blocked != (kept->blocked[i] != 0)) {
+                        grid->SetBlocked(static_cast<int>(i), kept->blocked[i] != 0);
+                    }
                 }
                 grid = m_baker.RecheckCells(
                     offset, layerMask,
@@ -99,6 +105,40 @@ private:
     std::vector<engine::Bounds> m_changes;
     std::vector<Kept> m_kept;
 };
+
+// Whether a box lies well away from the space every valid cell's check looks at with this
+// offset: the capsule over the cell, from the ground up to the far side of the checked space,
+// widened by far more than the checks' own margin. A collider inside such a box can't change a
+// cell's flag.
+bool FarFromEveryCheck(const TileSurfaceBaker& baker, const TileGrid& grid, float offset,
+                       const engine::Bounds& box) {
+    constexpr float kSlack = 0.5f;
+    const engine::Vector3 d = baker.Direction();
+    const engine::Bounds& bounds = baker.Bounds();
+    const engine::Vector3 far = bounds.center + bounds.extents - d * offset;
+    const float r = grid.Step() / 2.0f;
+    const engine::Vector3 lo = box.center - box.extents - engine::Vector3(r + kSlack);
+    const engine::Vector3 hi = box.center + box.extents + engine::Vector3(r + kSlack);
+    for (const TileCell& cell : grid.Cells()) {
+        if (!cell.Valid) {
+            continue;
+        }
+        // The capsule's axis runs from one end to the other; the box misses it when it misses
+        // the axis' extent along any world axis.
+        const engine::Vector3 toFar = far - cell.Center;
+        const engine::Vector3 reach(std::abs(toFar.x), std::abs(toFar.y), std::abs(toFar.z));
+        const engine::Vector3 from = cell.Center - d * r;
+        const engine::Vector3 to = cell.Center - engine::Vector3::Scale(d, reach) + d * r;
+        const auto apart = [](float a, float b, float low, float high) {
+            return std::max(a, b) < low || std::min(a, b) > high;
+        };
+        if (!apart(from.x, to.x, lo.x, hi.x) && !apart(from.y, to.y, lo.y, hi.y) &&
+            !apart(from.z, to.z, lo.z, hi.z)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -275,29 +315,54 @@ void OutsideSpaceManager::GenerateGarbage(float coefficient) {
     // they are spread, so the check of a size is kept and later only the cells near where
     // pieces came and went are checked again: the same flags as a full check every time.
     YardChecks checks(*baker);
+    // Each piece stands at this object while the yard is checked for it. Once a kind has been
+    // seen, and when that spot lies far from every cell's check, standing there changes no
+    // flag: later pieces of the kind are then made only once their place is chosen (and not
+    // at all when the yard has no room for them), straight at that place.
+    struct Kind {
+        std::string name;
+        float size = 0.0f;
+        bool madeAtItsPlace = false;
+    };
+    std::vector<Kind> kinds;
     const int count = static_cast<int>(std::floor(grid->Area() * GarbagePerSquare * coefficient));
     for (int n = 0; n < count; ++n) {
         const std::string name = GarbageResourceName(engine::Random::Range(0, kGarbageKinds));
-        GarbageItem* garbage =
-            SpawnGarbage(name, &GetTransform(), GetTransform().Position(), engine::Vector3(),
-                         std::string(MessEvents::BackyardLocation));
-        if (garbage == nullptr) {
-            continue;
+        const auto seen = std::find_if(kinds.begin(), kinds.end(),
+                                       [&](const Kind& kind) { return kind.name == name; });
+        GarbageItem* garbage = nullptr;
+        float m = 0.0f;
+        engine::Bounds spawned;
+        if (seen != kinds.end() && seen->madeAtItsPlace) {
+            m = seen->size;
+        } else {
+            garbage = SpawnGarbage(name, &GetTransform(), GetTransform().Position(),
+                                   engine::Vector3(), std::string(MessEvents::BackyardLocation));
+            if (garbage == nullptr) {
+                continue;
+            }
+            spawned = ColliderBounds(garbage->Object());
+            checks.Changed(spawned);
+            m = garbage->Bounds.Size().Magnitude();
+            if (seen == kinds.end()) {
+                kinds.push_back({name, m, FarFromEveryCheck(*baker, *grid, m, spawned)});
+            }
         }
-        const engine::Bounds spawned = ColliderBounds(garbage->Object());
-        checks.Changed(spawned);
-        const float m = garbage->Bounds.Size().Magnitude();
         grid = checks.Check(m, kCheckMask);
         if (grid == nullptr) {
-            GetRuntime().Destroy(&garbage->Object());
+            if (garbage != nullptr) {
+                GetRuntime().Destroy(&garbage->Object());
+            }
             break;
         }
         const int c = std::max(1, static_cast<int>(std::ceil(m / grid->Step())));
         const std::vector<engine::Vector4> rects = grid->FreeRects(c, c);
         if (rects.empty()) {
-            garbage->Object().SetActive(false);
-            GetRuntime().Destroy(&garbage->Object());
-            checks.Changed(spawned);
+            if (garbage != nullptr) {
+                garbage->Object().SetActive(false);
+                GetRuntime().Destroy(&garbage->Object());
+                checks.Changed(spawned);
+            }
             continue;
         }
         const engine::Vector4& rect = rects[static_cast<std::size_t>(
@@ -306,12 +371,23 @@ void OutsideSpaceManager::GenerateGarbage(float coefficient) {
         const int col = std::clamp(static_cast<int>(rect.y + rect.w * 0.5f), 0, grid->Cols() - 1);
         const TileCell& cell = grid->GetCell(row, col);
         const engine::Quaternion rotation = engine::Random::RotationUniform();
+        const bool madeHere = garbage == nullptr;
+        if (madeHere) {
+            // Made as the first of its kind was, then moved before anything asks physics.
+            garbage = SpawnGarbage(name, &GetTransform(), GetTransform().Position(),
+                                   engine::Vector3(), std::string(MessEvents::BackyardLocation));
+            if (garbage == nullptr) {
+                continue;
+            }
+        }
         const engine::Vector3 position =
             cell.Center - grid->YAxis() * (m * 0.5f) - rotation * garbage->Bounds.center;
         garbage->GetTransform().SetPositionAndRotation(position, rotation);
         garbage->InitNew(name, std::string(MessEvents::BackyardLocation));
         m_allGarbage.emplace_back(garbage);
-        checks.Changed(spawned);
+        if (!madeHere) {
+            checks.Changed(spawned);
+        }
         checks.Changed(ColliderBounds(garbage->Object()));
     }
     // Saved from now on: a quit before the lawn's delayed rescan must not scatter a new yard

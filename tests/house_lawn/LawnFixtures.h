@@ -36,17 +36,30 @@ inline const char* const kLawnItems = R"({
   }
 })";
 
-// Every yard garbage kind, with its variants, and the two grass instances.
+// Every yard garbage resource, with the kinds' variants.
+inline const std::vector<std::string>& YardGarbageResources() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all;
+        for (const char* name :
+             {"Bicycle", "Block", "BrickRed", "BrickWhite", "Bucket", "Cement", "Fence", "Mattress",
+              "Pallet", "Plank1", "Plank2", "Plank3", "Plank4", "RoofMetal", "Tv", "WoodBox",
+              "Bage", "CardboardBox1", "CardboardBox2"}) {
+            all.push_back(std::string("OutsideGarbage") + name + "Prefab");
+        }
+        return all;
+    }();
+    return names;
+}
+
+// Every yard garbage resource, each a blueprint of its own (all alike unless a test replaces
+// one), and the two grass instances.
 inline std::string LawnPaths() {
     std::string prefabs = R"("GrassPrefab": "prefabs/GrassPrefab",
                              "GrassLowPrefab": "prefabs/GrassLowPrefab",
                              "GardenBenchPrefab": "prefabs/GardenBenchPrefab",
                              "GardenGnomePrefab": "prefabs/GardenGnomePrefab")";
-    for (const char* name :
-         {"Bicycle", "Block", "BrickRed", "BrickWhite", "Bucket", "Cement", "Fence", "Mattress",
-          "Pallet", "Plank1", "Plank2", "Plank3", "Plank4", "RoofMetal", "Tv", "WoodBox", "Bage",
-          "CardboardBox1", "CardboardBox2"}) {
-        prefabs += std::string(R"(, "OutsideGarbage)") + name + R"(Prefab": "prefabs/garbage")";
+    for (const std::string& name : YardGarbageResources()) {
+        prefabs += ", \"" + name + "\": \"prefabs/garbage/" + name + "\"";
     }
     return R"({"prefabs": {)" + prefabs + "}}";
 }
@@ -74,10 +87,12 @@ public:
                           R"({"name": "Grass", "components": [{"type": "MeshRenderer"}]})");
         resources.AddText("resources/prefabs/GrassLowPrefab.json",
                           R"({"name": "GrassLow", "components": [{"type": "MeshRenderer"}]})");
-        resources.AddText("resources/prefabs/garbage.json",
-                          R"({"name": "YardGarbage", "components": [{"type": "GarbageItem",
-                              "fields": {"Bounds": {"center": [0, 0, 0],
-                                                    "extents": [0.1, 0.1, 0.1]}}}]})");
+        for (const std::string& name : YardGarbageResources()) {
+            resources.AddText("resources/prefabs/garbage/" + name + ".json",
+                              R"({"name": "YardGarbage", "components": [{"type": "GarbageItem",
+                                  "fields": {"Bounds": {"center": [0, 0, 0],
+                                                        "extents": [0.1, 0.1, 0.1]}}}]})");
+        }
         RegisterItemComponents();
         // The bench keeps grass off the ground under it.
         resources.AddText(

@@ -2,6 +2,8 @@
 // coming and going, the lawn kept in step, and the record saved and restored.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,6 +12,7 @@
 #include "LawnFixtures.h"
 #include "core/data/ItemTemplates.h"
 #include "core/events/GameEvents.h"
+#include "engine/Random.h"
 #include "house/mess/GarbageItem.h"
 #include "house/mess/MessEvents.h"
 
@@ -119,6 +122,130 @@ TEST(OutsideSpaceWorlds, AFirstVisitScattersGarbageByAreaAndCoefficient) {
         EXPECT_EQ(fresh.yard->IsDirty(), c.garbage > 0) << c.coefficient;
         EXPECT_FALSE(fresh.lawn->IsRescanning()) << c.coefficient;
         EXPECT_EQ(fresh.lawn->IsDirty(), c.garbage > 0) << c.coefficient;
+    }
+}
+
+// A yard of 4 x 3 m with a post standing in it, and junk of several sizes with colliders; the
+// outside space stands where the case puts it, apart from the ground's grid.
+class CrowdedYard {
+public:
+    explicit CrowdedYard(const engine::Vector3& spot) {
+        engine::Resources& resources = world.runtime.GetResources();
+        struct Junk {
+            const char* name;
+            engine::Vector3 half;
+        };
+        for (const Junk junk : {Junk{"OutsideGarbageBicyclePrefab", {0.8f, 0.225f, 0.3f}},
+                                Junk{"OutsideGarbageTvPrefab", {0.3f, 0.225f, 0.2f}},
+                                Junk{"OutsideGarbageBlockPrefab", {0.2f, 0.1f, 0.1f}},
+                                Junk{"OutsideGarbagePalletPrefab", {0.6f, 0.075f, 0.4f}}}) {
+            const auto number = [](float value) { return std::to_string(value); };
+            const std::string half =
+                number(junk.half.x) + ", " + number(junk.half.y) + ", " + number(junk.half.z);
+            const std::string size = number(2 * junk.half.x) + ", " + number(2 * junk.half.y) +
+                                     ", " + number(2 * junk.half.z);
+            resources.AddText(std::string("resources/prefabs/garbage/") + junk.name + ".json",
+                              R"({"name": "Junk", "components": [
+                      {"type": "BoxCollider", "fields": {"center": [0, )" +
+                                  number(junk.half.y) + R"(, 0], "size": [)" + size + R"(]}},
+                      {"type": "GarbageItem", "fields": {"Bounds": {"center": [0, )" +
+                                  number(junk.half.y) + R"(, 0], "extents": [)" + half + "]}}}]}");
+        }
+        engine::SceneObject* ground = world.runtime.CreateObject("Ground");
+        baker = LawnWorld::AddYardGrid(*ground, 4, 3, 0.25f);
+        // Checked looking down, as the shipped yards are, over the space 5 cm above the ground.
+        baker->SetRaycastDirection(TileRaycastDirection::Down);
+        baker->SetBounds(engine::Bounds({0, 0, 0}, {4, 0.1f, 3}));
+        engine::SceneObject* post = world.runtime.CreateObject("Post");
+        post->GetTransform().SetPosition({0.9f, 0.5f, 0.4f});
+        post->AddComponent<engine::BoxCollider>()->SetSize({0.5f, 1.0f, 0.5f});
+        engine::SceneObject* yardObject = world.runtime.CreateObject("Yard");
+        yardObject->GetTransform().SetPosition(spot);
+        yard = yardObject->AddComponent<OutsideSpaceManager>();
+        yard->SetYardSurfaceBaker(baker);
+        yard->Init(OutsideSpaceContext{});
+    }
+
+    // Each piece's resource, its pose and its record's, exactly.
+    static std::string Describe(GarbageItem& piece) {
+        const engine::Vector3 p = piece.GetTransform().Position();
+        const engine::Quaternion q = piece.GetTransform().Rotation();
+        const GarbageSaveModel& record = piece.Record();
+        char text[320];
+        std::snprintf(text, sizeof text, "%s %a %a %a / %a %a %a %a / %a %a %a / %a %a %a",
+                      record.PrefabName.c_str(), p.x, p.y, p.z, q.x, q.y, q.z, q.w,
+                      record.Position.x, record.Position.y, record.Position.z, record.Rotation.x,
+                      record.Rotation.y, record.Rotation.z);
+        return text;
+    }
+
+    LawnWorld world;
+    TileSurfaceBaker* baker = nullptr;
+    OutsideSpaceManager* yard = nullptr;
+};
+
+// Kinds of junk seen before are made only once their place is found, where standing at the
+// outside space can't change the yard's flags; elsewhere each piece stands there while the yard
+// is checked. Either way the same seed puts the same pieces where a whole-yard check for every
+// piece puts them, including the pieces the crowded yard has no room for.
+TEST(OutsideSpaceWorlds, JunkLiesWhereAWholeYardCheckForEveryPiecePutsIt) {
+    struct Case {
+        const char* where;
+        engine::Vector3 spot;
+    };
+    for (const Case c :
+         {Case{"in the yard", {0.1f, 0, -0.2f}}, Case{"at the yard's edge", {2.3f, 0, 0}},
+          Case{"away from the yard", {30, 0, 30}}}) {
+        for (const unsigned seed : {3u, 17u, 41u}) {
+            std::vector<std::string> generated;
+            int count = 0;
+            {
+                CrowdedYard crowded(c.spot);
+                engine::Random::Seed(seed);
+                crowded.yard->GenerateGarbage(8.0f);
+                for (GarbageItem* piece : crowded.yard->Garbage()) {
+                    generated.push_back(CrowdedYard::Describe(*piece));
+                }
+                count =
+                    static_cast<int>(std::floor(crowded.baker->GetGrid()->Area() * 0.2f * 8.0f));
+            }
+            std::vector<std::string> reference;
+            {
+                CrowdedYard crowded(c.spot);
+                OutsideSpaceManager& yard = *crowded.yard;
+                engine::Random::Seed(seed);
+                for (int n = 0; n < count; ++n) {
+                    const std::string name =
+                        OutsideSpaceManager::GarbageResourceName(engine::Random::Range(0, 14));
+                    GarbageItem* piece =
+                        SpawnGarbage(name, &yard.GetTransform(), yard.GetTransform().Position(),
+                                     engine::Vector3(), "backyard");
+                    ASSERT_NE(piece, nullptr) << name;
+                    const float m = piece->Bounds.Size().Magnitude();
+                    TileGrid& grid = *crowded.baker->Check(m, -5);
+                    const int cells = std::max(1, static_cast<int>(std::ceil(m / grid.Step())));
+                    const std::vector<engine::Vector4> rects = grid.FreeRects(cells, cells);
+                    if (rects.empty()) {
+                        piece->Object().SetActive(false);
+                        continue;
+                    }
+                    const engine::Vector4& rect = rects[static_cast<std::size_t>(
+                        engine::Random::Range(0, static_cast<int>(rects.size())))];
+                    const TileCell& cell = grid.GetCell(static_cast<int>(rect.x + rect.z * 0.5f),
+                                                        static_cast<int>(rect.y + rect.w * 0.5f));
+                    const engine::Quaternion rotation = engine::Random::RotationUniform();
+                    piece->GetTransform().SetPositionAndRotation(
+                        cell.Center - grid.YAxis() * (m * 0.5f) - rotation * piece->Bounds.center,
+                        rotation);
+                    piece->InitNew(name, "backyard");
+                    reference.push_back(CrowdedYard::Describe(*piece));
+                }
+            }
+            EXPECT_EQ(generated, reference) << c.where << ", seed " << seed;
+            // The yard fills up: some pieces find no room.
+            EXPECT_GT(generated.size(), 3u) << c.where << ", seed " << seed;
+            EXPECT_LT(static_cast<int>(generated.size()), count) << c.where << ", seed " << seed;
+        }
     }
 }
 
