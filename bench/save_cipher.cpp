@@ -5,12 +5,13 @@
 //   should stay within 1.1x of it), and next to the same bare loop deriving the key every time
 //   (what every record cost while keys were derived per call).
 // - The main thread's frames during an autosave pass of 20, 200 and 2,000 dirty 2 KB records:
-//   the pass frame captures every text, later frames put the writes in their keys' queues and
-//   take the outcomes (a bounded number each), and the workers encipher and write. Counters: the
-//   longest frame (wall and thread CPU time), the pass frame's CPU time (the first pass, which
-//   meets every key and much fresh memory for the first time, and the worst later one), the
-//   longest of the frames after it, and the frames it took.
-// - Next to it, the part of that frame no save path can avoid: the same records producing their
+//   the pass captures texts for about a millisecond a frame over as many frames as it needs,
+//   frames put the writes in their keys' queues and take the outcomes (a bounded number each),
+//   and the workers encipher and write. Counters: the longest frame (wall and thread CPU time),
+//   the pass's first frame's CPU time (the first pass, which meets every key and much fresh
+//   memory for the first time, and the worst later one), the longest of the frames after it,
+//   the frames the capture took and the frames the whole pass took.
+// - Next to it, what capturing every text in one frame costs: the same records producing their
 //   texts, kept until workers free them (as the pass keeps them for the workers).
 // - Loading (deciphering) 2,000 records through the store.
 #include <algorithm>
@@ -159,9 +160,9 @@ struct SaveGame {
 };
 
 // One autosave pass over range(0) dirty records, frame by frame until every record is written:
-// the pass runs inside the first frame, right after the timed routines (where the autosave routine
-// runs it), and the frames after it take the outcomes. Between frames the main thread waits a
-// millisecond, as it would for the display.
+// the pass starts inside the first frame, right after the timed routines (where the autosave
+// routine starts it), captures in that frame and the next ones, and the frames after it take the
+// outcomes. Between frames the main thread waits a millisecond, as it would for the display.
 void BM_AutosavePass(benchmark::State& state) {
     engine::Log::SetSinkEnabled(false);
     const auto count = static_cast<std::size_t>(state.range(0));
@@ -178,6 +179,7 @@ void BM_AutosavePass(benchmark::State& state) {
     double firstPassCpu = -1;
     double longestLater = 0;
     std::size_t frames = 0;
+    std::size_t captureFrames = 0;
     for (auto _ : state) {
         for (auto& record : game.records) {
             record->SetDirty(true);
@@ -188,6 +190,9 @@ void BM_AutosavePass(benchmark::State& state) {
             const auto start = std::chrono::steady_clock::now();
             const double cpuStart = ThreadSeconds();
             passDue = std::exchange(pass, false);
+            if (passDue || game.manager->IsSavePassRunning()) {
+                ++captureFrames;
+            }
             game.runtime.Step(1.0f / 60.0f);
             const double cpu = ThreadSeconds() - cpuStart;
             const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
@@ -206,7 +211,12 @@ void BM_AutosavePass(benchmark::State& state) {
             state.PauseTiming();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             state.ResumeTiming();
-        } while (game.runtime.Workers().PendingCount() > 0);
+        } while (game.runtime.Workers().PendingCount() > 0 || game.manager->IsSavePassRunning());
+        for (const auto& record : game.records) {
+            if (record->IsDirty()) {
+                state.SkipWithError("a record was not captured");
+            }
+        }
     }
     state.counters["longest_frame_ms"] = longest * 1e3;
     state.counters["longest_frame_cpu_ms"] = longestCpu * 1e3;
@@ -215,6 +225,8 @@ void BM_AutosavePass(benchmark::State& state) {
     state.counters["longest_later_frame_ms"] = longestLater * 1e3;
     state.counters["frames"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    state.counters["capture_frames"] =
+        benchmark::Counter(static_cast<double>(captureFrames), benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(count));
     engine::Log::SetSinkEnabled(true);
 }
