@@ -10,7 +10,8 @@
 //   and the workers encipher and write. Counters: the longest frame (wall and thread CPU time),
 //   the pass's first frame's CPU time (the first pass, which meets every key and much fresh
 //   memory for the first time, and the worst later one), the longest of the frames after it,
-//   the frames the capture took and the frames the whole pass took.
+//   the frames the capture took, the main thread's page faults in them, and the frames the whole
+//   pass took.
 // - Next to it, what capturing every text in one frame costs: the same records producing their
 //   texts, kept until workers free them (as the pass keeps them for the workers).
 // - Loading (deciphering) 2,000 records through the store.
@@ -28,6 +29,7 @@
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "core/save/GameSecrets.h"
@@ -127,6 +129,13 @@ std::string TemporaryFolder() {
     return ::mkdtemp(folder.data()) == nullptr ? std::string() : folder;
 }
 
+// Page faults of the calling thread so far that needed no disk (fresh or returned memory).
+long ThreadPageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
 double ThreadSeconds() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -180,6 +189,7 @@ void BM_AutosavePass(benchmark::State& state) {
     double longestLater = 0;
     std::size_t frames = 0;
     std::size_t captureFrames = 0;
+    long captureFaults = 0;
     for (auto _ : state) {
         for (auto& record : game.records) {
             record->SetDirty(true);
@@ -190,10 +200,13 @@ void BM_AutosavePass(benchmark::State& state) {
             const auto start = std::chrono::steady_clock::now();
             const double cpuStart = ThreadSeconds();
             passDue = std::exchange(pass, false);
-            if (passDue || game.manager->IsSavePassRunning()) {
-                ++captureFrames;
-            }
+            const bool capturing = passDue || game.manager->IsSavePassRunning();
+            const long faultsStart = ThreadPageFaults();
             game.runtime.Step(1.0f / 60.0f);
+            if (capturing) {
+                ++captureFrames;
+                captureFaults += ThreadPageFaults() - faultsStart;
+            }
             const double cpu = ThreadSeconds() - cpuStart;
             const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
             longest = std::max(longest, wall.count());
@@ -227,12 +240,15 @@ void BM_AutosavePass(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
     state.counters["capture_frames"] =
         benchmark::Counter(static_cast<double>(captureFrames), benchmark::Counter::kAvgIterations);
+    state.counters["capture_page_faults"] =
+        benchmark::Counter(static_cast<double>(captureFaults), benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(count));
     engine::Log::SetSinkEnabled(true);
 }
 
-// The floor of the pass frame: every record's Serialize into a kept list, in the same frames and
-// with the same sleeps as BM_AutosavePass; workers free the texts, as they do after writing.
+// What a capture of every record in one frame costs at least: every record's Serialize into a
+// kept list, in the same frames and with the same sleeps as BM_AutosavePass; workers free the
+// texts, as they do after writing.
 void BM_CaptureTexts(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
     SaveGame game(count);
@@ -253,11 +269,14 @@ void BM_CaptureTexts(benchmark::State& state) {
     double longestCpu = 0;
     double firstCpu = -1;
     double laterCpu = 0;
+    long faults = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = ThreadSeconds();
+        const long faultsStart = ThreadPageFaults();
         captureDue = true;
         game.runtime.Step(1.0f / 60.0f);
+        faults += ThreadPageFaults() - faultsStart;
         const double cpu = ThreadSeconds() - cpuStart;
         const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
         longest = std::max(longest, wall.count());
@@ -278,6 +297,8 @@ void BM_CaptureTexts(benchmark::State& state) {
     state.counters["longest_frame_cpu_ms"] = longestCpu * 1e3;
     state.counters["first_pass_frame_cpu_ms"] = firstCpu * 1e3;
     state.counters["later_pass_frame_cpu_ms"] = laterCpu * 1e3;
+    state.counters["capture_page_faults"] =
+        benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(count));
 }
 

@@ -340,7 +340,7 @@ void SaveLoadManager::SaveAllAsync() {
         return;
     }
     BeginSavePass();
-    const engine::RoutineId routine = StartRoutine(RunSavePass());
+    const engine::RoutineId routine = StartRoutine(RunSavePass(++m_passRuns));
     if (m_pass && routine != 0) {
         m_passRoutine = routine;
     } else if (m_pass) {
@@ -412,19 +412,21 @@ bool SaveLoadManager::ContinueSavePass(std::chrono::steady_clock::time_point dea
     return true;
 }
 
-engine::Routine SaveLoadManager::RunSavePass() {
-    // However the routine ends (its pass done, stopped, or its object deactivated), the pass
-    // ends with it, so a later request starts a new one.
+engine::Routine SaveLoadManager::RunSavePass(std::uint64_t run) {
+    // However the routine ends (its pass done, stopped, or its object deactivated), its pass ends
+    // with it, so a later request starts a new one; a newer routine's pass is left alone.
     struct EndsThePass {
         engine::Handle<SaveLoadManager> manager;
+        std::uint64_t run;
         ~EndsThePass() {
-            if (SaveLoadManager* saves = manager.Get()) {
+            SaveLoadManager* saves = manager.Get();
+            if (saves != nullptr && saves->m_passRuns == run) {
                 saves->m_passRoutine.reset();
                 saves->EndSavePass();
             }
         }
     };
-    const EndsThePass end{engine::Handle<SaveLoadManager>(this)};
+    const EndsThePass end{engine::Handle<SaveLoadManager>(this), run};
     while (!ContinueSavePass(std::chrono::steady_clock::now() + kPassFrameBudget)) {
         co_await engine::NextFrame{};
     }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -221,7 +222,8 @@ private:
     };
 
     engine::Routine AutoSave(float period);
-    engine::Routine RunSavePass();
+    // run: the number of the routine, from m_passRuns.
+    engine::Routine RunSavePass(std::uint64_t run);
     void BeginSavePass();
     // Captures until the deadline; true when no pass is left to run.
     bool ContinueSavePass(std::chrono::steady_clock::time_point deadline);
@@ -232,6 +234,7 @@ private:
     std::optional<engine::RoutineId> m_autoSave;
     std::optional<SavePass> m_pass;
     std::optional<engine::RoutineId> m_passRoutine;
+    std::uint64_t m_passRuns = 0;  // Pass routines started so far.
     bool m_damageReported = false;
     bool m_lastSyncSaveOk = true;
 };

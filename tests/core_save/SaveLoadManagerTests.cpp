@@ -472,6 +472,29 @@ TEST_F(SpreadPassTest, APassEndsWithItsObjectAndRunsAtOnceWithoutOne) {
     m_manager->Object().SetActive(true);
 }
 
+// A record whose serialising restarts the autosave (stopping the running pass from inside it):
+// the new pass runs to its end, and the old one, ending after it, leaves it alone.
+TEST_F(SpreadPassTest, APassRestartedFromInsideACaptureRunsToItsEnd) {
+    bool restarted = false;
+    m_slow[1]->onSerialize = [&] {
+        if (!std::exchange(restarted, true)) {
+            Send("DisableAutoSave");
+            Send("EnableAutoSave");
+        }
+    };
+    Send("EnableAutoSave");
+    RunPass();
+    Settle();
+    EXPECT_TRUE(restarted);
+    EXPECT_FALSE(m_manager->IsSavePassRunning());
+    for (std::size_t i = 0; i < kSlow; ++i) {
+        EXPECT_EQ(RecordOf(i), TextOf(i, 1)) << i;
+        EXPECT_FALSE(m_slow[i]->IsDirty()) << i;
+    }
+    EXPECT_EQ(Record("Town_house_manager"), "{\"h\":1}");
+    Send("DisableAutoSave");
+}
+
 // The pass over frames queues exactly what the single-call pass queues: the same records, texts
 // and flags, for registries with clean, gone and failing entries.
 TEST_F(SaveLoadManagerTest, APassOverFramesQueuesWhatTheSingleCallPassQueues) {
