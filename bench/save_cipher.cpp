@@ -7,7 +7,8 @@
 // - The main thread's frames during an autosave pass of 20, 200 and 2,000 dirty 2 KB records:
 //   the pass captures texts for about a millisecond a frame over as many frames as it needs,
 //   frames put the writes in their keys' queues and take the outcomes (a bounded number each),
-//   and the workers encipher and write. Counters: the longest frame (wall and thread CPU time),
+//   and the workers encipher and write. Counters: the longest frame (wall and thread CPU time,
+//   and how often the main thread blocked or was preempted in it),
 //   the pass's first frame's CPU time (the first pass, which meets every key and much fresh
 //   memory for the first time, and the worst later one), the longest of the frames after it,
 //   the frames the capture took, the main thread's page faults in them, and the frames the whole
@@ -136,6 +137,13 @@ long ThreadPageFaults() {
     return usage.ru_minflt;
 }
 
+// The calling thread's context switches so far: waits (it blocked) and preemptions.
+std::pair<long, long> ThreadSwitches() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return {usage.ru_nvcsw, usage.ru_nivcsw};
+}
+
 double ThreadSeconds() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -190,6 +198,7 @@ void BM_AutosavePass(benchmark::State& state) {
     std::size_t frames = 0;
     std::size_t captureFrames = 0;
     long captureFaults = 0;
+    std::pair<long, long> longestSwitches{0, 0};
     for (auto _ : state) {
         for (auto& record : game.records) {
             record->SetDirty(true);
@@ -202,6 +211,7 @@ void BM_AutosavePass(benchmark::State& state) {
             passDue = std::exchange(pass, false);
             const bool capturing = passDue || game.manager->IsSavePassRunning();
             const long faultsStart = ThreadPageFaults();
+            const std::pair<long, long> switchesStart = ThreadSwitches();
             game.runtime.Step(1.0f / 60.0f);
             if (capturing) {
                 ++captureFrames;
@@ -209,6 +219,11 @@ void BM_AutosavePass(benchmark::State& state) {
             }
             const double cpu = ThreadSeconds() - cpuStart;
             const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+            if (wall.count() > longest) {
+                const std::pair<long, long> switches = ThreadSwitches();
+                longestSwitches = {switches.first - switchesStart.first,
+                                   switches.second - switchesStart.second};
+            }
             longest = std::max(longest, wall.count());
             longestCpu = std::max(longestCpu, cpu);
             if (first && firstPassCpu < 0) {
@@ -233,6 +248,9 @@ void BM_AutosavePass(benchmark::State& state) {
     }
     state.counters["longest_frame_ms"] = longest * 1e3;
     state.counters["longest_frame_cpu_ms"] = longestCpu * 1e3;
+    // How often the main thread blocked, and was preempted, in the longest frame.
+    state.counters["longest_frame_waits"] = static_cast<double>(longestSwitches.first);
+    state.counters["longest_frame_preemptions"] = static_cast<double>(longestSwitches.second);
     state.counters["first_pass_frame_cpu_ms"] = firstPassCpu * 1e3;
     state.counters["later_pass_frame_cpu_ms"] = passCpu * 1e3;
     state.counters["longest_later_frame_ms"] = longestLater * 1e3;
