@@ -5,12 +5,15 @@
 //   should stay within 1.1x of it), and next to the same bare loop deriving the key every time
 //   (what every record cost while keys were derived per call).
 // - The main thread's frames during an autosave pass of 20, 200 and 2,000 dirty 2 KB records:
-//   the pass frame captures every text, later frames put the writes in their keys' queues and
-//   take the outcomes (a bounded number each), and the workers encipher and write. Counters: the
-//   longest frame (wall and thread CPU time), the pass frame's CPU time (the first pass, which
-//   meets every key and much fresh memory for the first time, and the worst later one), the
-//   longest of the frames after it, and the frames it took.
-// - Next to it, the part of that frame no save path can avoid: the same records producing their
+//   the pass captures texts for about a millisecond a frame over as many frames as it needs,
+//   frames put the writes in their keys' queues and take the outcomes (a bounded number each),
+//   and the workers encipher and write. Counters: the longest frame (wall and thread CPU time,
+//   and how often the main thread blocked or was preempted in it),
+//   the pass's first frame's CPU time (the first pass, which meets every key and much fresh
+//   memory for the first time, and the worst later one), the longest of the frames after it,
+//   the frames the capture took, the main thread's page faults in them, and the frames the whole
+//   pass took.
+// - Next to it, what capturing every text in one frame costs: the same records producing their
 //   texts, kept until workers free them (as the pass keeps them for the workers).
 // - Loading (deciphering) 2,000 records through the store.
 #include <algorithm>
@@ -27,6 +30,7 @@
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "core/save/GameSecrets.h"
@@ -126,6 +130,20 @@ std::string TemporaryFolder() {
     return ::mkdtemp(folder.data()) == nullptr ? std::string() : folder;
 }
 
+// Page faults of the calling thread so far that needed no disk (fresh or returned memory).
+long ThreadPageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
+// The calling thread's context switches so far: waits (it blocked) and preemptions.
+std::pair<long, long> ThreadSwitches() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return {usage.ru_nvcsw, usage.ru_nivcsw};
+}
+
 double ThreadSeconds() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -159,9 +177,9 @@ struct SaveGame {
 };
 
 // One autosave pass over range(0) dirty records, frame by frame until every record is written:
-// the pass runs inside the first frame, right after the timed routines (where the autosave routine
-// runs it), and the frames after it take the outcomes. Between frames the main thread waits a
-// millisecond, as it would for the display.
+// the pass starts inside the first frame, right after the timed routines (where the autosave
+// routine starts it), captures in that frame and the next ones, and the frames after it take the
+// outcomes. Between frames the main thread waits a millisecond, as it would for the display.
 void BM_AutosavePass(benchmark::State& state) {
     engine::Log::SetSinkEnabled(false);
     const auto count = static_cast<std::size_t>(state.range(0));
@@ -178,6 +196,9 @@ void BM_AutosavePass(benchmark::State& state) {
     double firstPassCpu = -1;
     double longestLater = 0;
     std::size_t frames = 0;
+    std::size_t captureFrames = 0;
+    long captureFaults = 0;
+    std::pair<long, long> longestSwitches{0, 0};
     for (auto _ : state) {
         for (auto& record : game.records) {
             record->SetDirty(true);
@@ -188,9 +209,21 @@ void BM_AutosavePass(benchmark::State& state) {
             const auto start = std::chrono::steady_clock::now();
             const double cpuStart = ThreadSeconds();
             passDue = std::exchange(pass, false);
+            const bool capturing = passDue || game.manager->IsSavePassRunning();
+            const long faultsStart = ThreadPageFaults();
+            const std::pair<long, long> switchesStart = ThreadSwitches();
             game.runtime.Step(1.0f / 60.0f);
+            if (capturing) {
+                ++captureFrames;
+                captureFaults += ThreadPageFaults() - faultsStart;
+            }
             const double cpu = ThreadSeconds() - cpuStart;
             const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+            if (wall.count() > longest) {
+                const std::pair<long, long> switches = ThreadSwitches();
+                longestSwitches = {switches.first - switchesStart.first,
+                                   switches.second - switchesStart.second};
+            }
             longest = std::max(longest, wall.count());
             longestCpu = std::max(longestCpu, cpu);
             if (first && firstPassCpu < 0) {
@@ -206,21 +239,34 @@ void BM_AutosavePass(benchmark::State& state) {
             state.PauseTiming();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             state.ResumeTiming();
-        } while (game.runtime.Workers().PendingCount() > 0);
+        } while (game.runtime.Workers().PendingCount() > 0 || game.manager->IsSavePassRunning());
+        for (const auto& record : game.records) {
+            if (record->IsDirty()) {
+                state.SkipWithError("a record was not captured");
+            }
+        }
     }
     state.counters["longest_frame_ms"] = longest * 1e3;
     state.counters["longest_frame_cpu_ms"] = longestCpu * 1e3;
+    // How often the main thread blocked, and was preempted, in the longest frame.
+    state.counters["longest_frame_waits"] = static_cast<double>(longestSwitches.first);
+    state.counters["longest_frame_preemptions"] = static_cast<double>(longestSwitches.second);
     state.counters["first_pass_frame_cpu_ms"] = firstPassCpu * 1e3;
     state.counters["later_pass_frame_cpu_ms"] = passCpu * 1e3;
     state.counters["longest_later_frame_ms"] = longestLater * 1e3;
     state.counters["frames"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    state.counters["capture_frames"] =
+        benchmark::Counter(static_cast<double>(captureFrames), benchmark::Counter::kAvgIterations);
+    state.counters["capture_page_faults"] =
+        benchmark::Counter(static_cast<double>(captureFaults), benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(count));
     engine::Log::SetSinkEnabled(true);
 }
 
-// The floor of the pass frame: every record's Serialize into a kept list, in the same frames and
-// with the same sleeps as BM_AutosavePass; workers free the texts, as they do after writing.
+// What a capture of every record in one frame costs at least: every record's Serialize into a
+// kept list, in the same frames and with the same sleeps as BM_AutosavePass; workers free the
+// texts, as they do after writing.
 void BM_CaptureTexts(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
     SaveGame game(count);
@@ -241,11 +287,14 @@ void BM_CaptureTexts(benchmark::State& state) {
     double longestCpu = 0;
     double firstCpu = -1;
     double laterCpu = 0;
+    long faults = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = ThreadSeconds();
+        const long faultsStart = ThreadPageFaults();
         captureDue = true;
         game.runtime.Step(1.0f / 60.0f);
+        faults += ThreadPageFaults() - faultsStart;
         const double cpu = ThreadSeconds() - cpuStart;
         const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
         longest = std::max(longest, wall.count());
@@ -266,6 +315,8 @@ void BM_CaptureTexts(benchmark::State& state) {
     state.counters["longest_frame_cpu_ms"] = longestCpu * 1e3;
     state.counters["first_pass_frame_cpu_ms"] = firstCpu * 1e3;
     state.counters["later_pass_frame_cpu_ms"] = laterCpu * 1e3;
+    state.counters["capture_page_faults"] =
+        benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(count));
 }
 

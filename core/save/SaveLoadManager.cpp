@@ -1,5 +1,7 @@
 #include "core/save/SaveLoadManager.h"
 
+#include <utility>
+
 #include "core/save/GameSecrets.h"
 #include "core/save/MoneyWallet.h"
 #include "core/save/SecureFileStorage.h"
@@ -36,10 +38,33 @@ void ComponentSaver<Saveable>::Register(Saveable* component) {
 template <class Saveable>
 void ComponentSaver<Saveable>::Unregister(const Saveable* component) {
     // Compared by address: a component tearing itself down already reads as gone.
-    const auto removed = std::erase_if(
-        m_components, [component](const auto& entry) { return entry.SameAs(component); });
-    if (component == nullptr || removed == 0) {
+    const std::size_t before = m_components.size();
+    EraseEntries([component](const auto& entry) { return entry.SameAs(component); });
+    if (component == nullptr || m_components.size() == before) {
         engine::Log::Error(m_texts.notRegistered);
+    }
+}
+
+template <class Saveable>
+template <class Matches>
+void ComponentSaver<Saveable>::EraseEntries(Matches matches) {
+    std::size_t kept = 0;
+    std::size_t next = m_passNext.value_or(0);
+    for (std::size_t i = 0; i < m_components.size(); ++i) {
+        if (matches(m_components[i])) {
+            if (m_passNext && i < *m_passNext) {
+                --next;  // An entry the pass has passed: its place moves back with the rest.
+            }
+            continue;
+        }
+        if (kept != i) {
+            m_components[kept] = std::move(m_components[i]);
+        }
+        ++kept;
+    }
+    m_components.resize(kept);
+    if (m_passNext) {
+        m_passNext = next;
     }
 }
 
@@ -101,9 +126,57 @@ bool ComponentSaver<Saveable>::SaveAll(bool sync, std::size_t* saved) {
         }
     }
     if (droppedGone) {
-        std::erase_if(m_components, [](const auto& entry) { return !entry; });
+        EraseEntries([](const auto& entry) { return !entry; });
     }
     return true;
+}
+
+template <class Saveable>
+void ComponentSaver<Saveable>::BeginPass() {
+    m_passNext = 0;
+}
+
+template <class Saveable>
+bool ComponentSaver<Saveable>::ContinuePass(std::chrono::steady_clock::time_point deadline,
+                                            std::size_t* saved) {
+    SecureFileStorage& store = SecureFileStorage::Instance();
+    bool droppedGone = false;
+    bool over = false;
+    // The place is read anew each time: a component may register or unregister components
+    // (itself too) while it serialises, or end the pass.
+    while (m_passNext && *m_passNext < m_components.size()) {
+        // A copy, and the place moved on first, so the erase of any entry keeps it right.
+        const engine::Handle<Saveable> entry = m_components[*m_passNext];
+        ++*m_passNext;
+        Saveable* component = entry.Get();
+        if (component == nullptr) {
+            engine::Log::Error("componentToSave is NULL");
+            droppedGone = true;
+            continue;
+        }
+        if (!component->IsDirty()) {
+            continue;
+        }
+        if (!Save(store, *component, entry, false)) {
+            over = true;
+            break;
+        }
+        component->SetDirty(false);
+        if (saved != nullptr) {
+            ++*saved;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            break;
+        }
+    }
+    if (droppedGone) {
+        EraseEntries([](const auto& entry) { return !entry; });
+    }
+    if (!m_passNext || over || *m_passNext >= m_components.size()) {
+        m_passNext.reset();
+        return true;
+    }
+    return false;
 }
 
 template <class Saveable>
@@ -262,14 +335,101 @@ bool SaveLoadManager::SaveAllSync() {
 }
 
 void SaveLoadManager::SaveAllAsync() {
-    std::size_t common = 0;
-    std::size_t scene = 0;
-    m_commonSaver->SaveAll(false, &common);
-    m_sceneSaver->SaveAll(false, &scene);
-    const bool money = MoneyWallet::Instance().Flush(false);
-    engine::Log::Info("Autosave: " + std::to_string(common + scene + (money ? 2 : 0)) +
-                      " records queued (" + std::to_string(common) + " common, " +
-                      std::to_string(scene) + " scene, " + (money ? "money" : "no money") + ")");
+    if (m_pass) {
+        m_pass->again = true;
+        return;
+    }
+    BeginSavePass();
+    const engine::RoutineId routine = StartRoutine(RunSavePass(++m_passRuns));
+    if (m_pass && routine != 0) {
+        m_passRoutine = routine;
+    } else if (m_pass) {
+        // No frames to spread it over.
+        ContinueSavePass(std::chrono::steady_clock::time_point::max());
+    }
+}
+
+void SaveLoadManager::BeginSavePass() {
+    m_pass = SavePass{};
+    m_commonSaver->BeginPass();
+    m_sceneSaver->BeginPass();
+    // Room for every record of the pass, so the queue does not grow while it runs.
+    SecureFileStorage::Instance().ReserveQueued(m_commonSaver->Count() + m_sceneSaver->Count());
+}
+
+void SaveLoadManager::EndSavePass() {
+    m_pass.reset();
+    m_commonSaver->EndPass();
+    m_sceneSaver->EndPass();
+    if (m_passRoutine) {
+        // Cleared before the stop: the routine's end comes back here.
+        StopRoutine(*std::exchange(m_passRoutine, std::nullopt));
+    }
+}
+
+bool SaveLoadManager::ContinueSavePass(std::chrono::steady_clock::time_point deadline) {
+    // m_pass is checked after every saver call: a component that serialises may end the pass.
+    while (m_pass) {
+        if (m_pass->stage == SavePass::Stage::Common) {
+            std::size_t saved = 0;
+            const bool over = m_commonSaver->ContinuePass(deadline, &saved);
+            if (!m_pass) {
+                break;
+            }
+            m_pass->common += saved;
+            if (!over) {
+                return false;
+            }
+            m_pass->stage = SavePass::Stage::Scene;
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return false;
+            }
+        }
+        std::size_t saved = 0;
+        const bool over = m_sceneSaver->ContinuePass(deadline, &saved);
+        if (!m_pass) {
+            break;
+        }
+        m_pass->scene += saved;
+        if (!over) {
+            return false;
+        }
+        const std::size_t common = m_pass->common;
+        const std::size_t scene = m_pass->scene;
+        const bool money = MoneyWallet::Instance().Flush(false);
+        engine::Log::Info("Autosave: " + std::to_string(common + scene + (money ? 2 : 0)) +
+                          " records queued (" + std::to_string(common) + " common, " +
+                          std::to_string(scene) + " scene, " + (money ? "money" : "no money") +
+                          ")");
+        if (!m_pass || !std::exchange(m_pass, std::nullopt)->again) {
+            break;
+        }
+        BeginSavePass();
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+    }
+    return true;
+}
+
+engine::Routine SaveLoadManager::RunSavePass(std::uint64_t run) {
+    // However the routine ends (its pass done, stopped, or its object deactivated), its pass ends
+    // with it, so a later request starts a new one; a newer routine's pass is left alone.
+    struct EndsThePass {
+        engine::Handle<SaveLoadManager> manager;
+        std::uint64_t run;
+        ~EndsThePass() {
+            SaveLoadManager* saves = manager.Get();
+            if (saves != nullptr && saves->m_passRuns == run) {
+                saves->m_passRoutine.reset();
+                saves->EndSavePass();
+            }
+        }
+    };
+    const EndsThePass end{engine::Handle<SaveLoadManager>(this), run};
+    while (!ContinueSavePass(std::chrono::steady_clock::now() + kPassFrameBudget)) {
+        co_await engine::NextFrame{};
+    }
 }
 
 void SaveLoadManager::EnableAutoSave(float period) {
@@ -282,6 +442,7 @@ void SaveLoadManager::DisableAutoSave() {
         StopRoutine(*m_autoSave);
         m_autoSave.reset();
     }
+    EndSavePass();
     m_commonSaver->CancelAll();
     m_sceneSaver->CancelAll();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,6 +77,21 @@ public:
     // Drops the queued writes of every registered component.
     void CancelAll();
 
+    // A queued pass spread over calls (an autosave pass over several frames). It walks the
+    // registry in registration order from where it stands, so a component registered while it
+    // runs is reached and one unregistered (or destroyed) before it is reached is not; each
+    // component is captured at most once per pass. Captured means as SaveAll(false): its text is
+    // queued and its flag cleared, and a change after that makes it dirty for the next pass.
+    void BeginPass();
+    // Captures dirty components until the deadline has passed after a capture (so at least one
+    // per call). True when the pass is over: it reached the end, or a component had no record key
+    // now (it and the ones after it stay dirty, as a failed SaveAll leaves them). saved
+    // (optional) hears how many records this call queued.
+    bool ContinuePass(std::chrono::steady_clock::time_point deadline, std::size_t* saved = nullptr);
+    // Abandons the pass: the components it has not reached keep their dirty flags.
+    void EndPass() { m_passNext.reset(); }
+    bool IsPassRunning() const { return m_passNext.has_value(); }
+
     std::size_t Count() const { return m_components.size(); }
 
 protected:
@@ -92,9 +109,14 @@ private:
     // handle: the registry's handle of the component (making one from a pointer casts).
     bool Save(SecureFileStorage& store, Saveable& component, const engine::Handle<Saveable>& handle,
               bool sync);
+    // Erases the matching entries; a running pass's place stays on the entry it would visit next.
+    template <class Matches>
+    void EraseEntries(Matches matches);
 
     Texts m_texts;
     std::vector<engine::Handle<Saveable>> m_components;
+    // The index of the next entry a running pass visits; nothing while no pass runs.
+    std::optional<std::size_t> m_passNext;
 };
 
 class CommonComponentSaver : public ComponentSaver<ISaveableComponent> {
@@ -143,6 +165,8 @@ private:
 class SaveLoadManager : public engine::Component, public IGameEventListener {
 public:
     static constexpr float kAutoSavePeriod = 30.0f;  // Seconds of scaled game time.
+    // Main-thread time a queued pass spends capturing records per frame.
+    static constexpr std::chrono::microseconds kPassFrameBudget{1000};
 
     static constexpr const char* kDamagedSaveText = "your save could not be read; a copy was kept";
 
@@ -158,13 +182,22 @@ public:
     // Common records, scene records, then the money wallet. The synchronous pass answers whether
     // every component record was written (the wallet's parts are queued; see MoneyWallet).
     bool SaveAllSync();
-    // The same, queued; logs one information line with what was saved.
+    // The same, queued, as a pass that captures records for about kPassFrameBudget a frame
+    // (at least one record a frame) over as many frames as it needs, then flushes the wallet and
+    // logs one information line with what was saved. Asked for while a pass runs, it lets that
+    // pass go on (no record is captured twice in one pass, none is skipped) and one more pass
+    // follows it, for the records that changed after their capture. A record not reached yet
+    // keeps its dirty flag, so a synchronous save in the meantime writes it. Without a frame loop
+    // to run on (an inactive object) the pass runs to its end at once.
     void SaveAllAsync();
+    // Whether a queued pass has records left to capture.
+    bool IsSavePassRunning() const { return m_pass.has_value(); }
     // Whether the last synchronous pass wrote every record it had to (true before any).
     bool LastSyncSaveSucceeded() const { return m_lastSyncSaveOk; }
     // Saves at once and then every period seconds until disabled.
     void EnableAutoSave(float period);
-    // Stops the autosave and drops the queued writes of every registered component.
+    // Stops the autosave and a running queued pass (the records it has not reached stay dirty),
+    // and drops the queued writes of every registered component.
     void DisableAutoSave();
     bool IsAutoSaveRunning() const { return m_autoSave.has_value(); }
 
@@ -179,11 +212,29 @@ protected:
     void OnDestroy() override;
 
 private:
+    // A queued pass: common records, then scene records, then the wallet.
+    struct SavePass {
+        enum class Stage { Common, Scene };
+        Stage stage = Stage::Common;
+        std::size_t common = 0;
+        std::size_t scene = 0;
+        bool again = false;  // Asked for again while running: one more pass follows.
+    };
+
     engine::Routine AutoSave(float period);
+    // run: the number of the routine, from m_passRuns.
+    engine::Routine RunSavePass(std::uint64_t run);
+    void BeginSavePass();
+    // Captures until the deadline; true when no pass is left to run.
+    bool ContinueSavePass(std::chrono::steady_clock::time_point deadline);
+    void EndSavePass();
 
     std::unique_ptr<CommonComponentSaver> m_commonSaver = std::make_unique<CommonComponentSaver>();
     std::unique_ptr<SceneComponentSaver> m_sceneSaver = std::make_unique<SceneComponentSaver>();
     std::optional<engine::RoutineId> m_autoSave;
+    std::optional<SavePass> m_pass;
+    std::optional<engine::RoutineId> m_passRoutine;
+    std::uint64_t m_passRuns = 0;  // Pass routines started so far.
     bool m_damageReported = false;
     bool m_lastSyncSaveOk = true;
 };

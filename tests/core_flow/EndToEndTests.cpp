@@ -1,9 +1,14 @@
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "core/flow/LevelManager.h"
 #include "core/save/GameSecrets.h"
+#include "core/save/SaveLoadManager.h"
 #include "core_flow/GameFlowFixture.h"
 #include "engine/Storage.h"
 #include "house/mess/GarbageItem.h"
@@ -143,6 +148,61 @@ TEST_F(GameFlowTest, TheRealPlayersHandsPickUpGarbageInTheLevel) {
     GameEventsManager::Instance().Dispatch(
         GameEventChannel::PlayerEvents,
         GameEventMessage(GameEventChannel::PlayerEvents, "StopUse", {}));
+}
+
+// A record whose Serialize takes a whole frame's capture budget: an autosave pass over a few of
+// them runs over several frames.
+class SlowRecord : public engine::Trackable, public ISaveableComponent {
+public:
+    SlowRecord(std::string key, std::string initial)
+        : text(std::move(initial)), m_key(std::move(key)) {}
+    std::string SaveKey() const override { return m_key; }
+    std::string Serialize() override {
+        std::this_thread::sleep_for(SaveLoadManager::kPassFrameBudget);
+        return text;
+    }
+    bool IsDirty() const override { return m_dirty; }
+    void SetDirty(bool dirty) override { m_dirty = dirty; }
+
+    std::string text;
+
+private:
+    std::string m_key;
+    bool m_dirty = true;
+};
+
+// Quitting while an autosave pass is part way: the final save writes the records it had not
+// reached, and the newer text of one changed after its capture.
+TEST_F(GameFlowTest, AQuitDuringAnAutosavePassWritesEveryRecord) {
+    std::vector<std::unique_ptr<SlowRecord>> records;
+    auto run = Boot(DefaultGameModules());
+    ASSERT_TRUE(run->StepUntil<GameplayState>(5 * 60));
+    run->Settle();
+    SaveLoadManager& saves = *SaveLoadManager::Instance();
+    for (int i = 0; i < 5; ++i) {
+        records.push_back(std::make_unique<SlowRecord>("slow_" + std::to_string(i),
+                                                       "{\"slow\":" + std::to_string(i) + "}"));
+        saves.GetCommonComponentSaver().Register(records.back().get());
+    }
+    GameEventsManager::Instance().Dispatch(
+        GameEventChannel::SaveGame, GameEventMessage(GameEventChannel::SaveGame, "EnableAutoSave"));
+    run->Step();
+    ASSERT_TRUE(saves.IsSavePassRunning());
+    ASSERT_FALSE(records[0]->IsDirty());
+    ASSERT_TRUE(records.back()->IsDirty());
+    records[0]->text = "{\"slow\":\"changed\"}";
+    records[0]->SetDirty(true);
+
+    EXPECT_TRUE(QuitGame(run->Runtime()));
+    EXPECT_FALSE(saves.IsSavePassRunning());
+    EXPECT_EQ(Record("common_component_slow_0"), "{\"slow\":\"changed\"}");
+    for (std::size_t i = 1; i < records.size(); ++i) {
+        EXPECT_EQ(Record("common_component_slow_" + std::to_string(i)), records[i]->text) << i;
+        EXPECT_FALSE(records[i]->IsDirty()) << i;
+    }
+    for (const auto& record : records) {
+        saves.GetCommonComponentSaver().Unregister(record.get());
+    }
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 #include "core/save/SaveLoadManager.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "SaveRuntimeFixture.h"
@@ -24,6 +29,15 @@ public:
     std::string SaveKey() const override { return m_key; }
     std::string Serialize() override {
         ++serialized;
+        if (delay.count() > 0) {
+            std::this_thread::sleep_for(delay);
+        }
+        if (order != nullptr) {
+            order->push_back(m_key);
+        }
+        if (onSerialize) {
+            onSerialize();
+        }
         return m_text;
     }
     bool IsDirty() const override { return m_dirty; }
@@ -35,6 +49,9 @@ public:
     }
 
     int serialized = 0;
+    std::chrono::microseconds delay{0};         // How long Serialize takes at least.
+    std::vector<std::string>* order = nullptr;  // Hears the key of each capture.
+    std::function<void()> onSerialize;
 
 private:
     std::string m_key;
@@ -263,6 +280,310 @@ TEST_F(LargePassTest, TheSaveAtQuitDuringAPendingPassLeavesTheNewestTexts) {
     }
 }
 
+// Records whose Serialize takes a whole frame's capture budget, so a queued pass captures at
+// most one of them per frame, and which note the order of their captures. (Other work only
+// makes a frame's captures fewer, so the tests count frames from below.)
+class SpreadPassTest : public SaveLoadManagerTest {
+protected:
+    static constexpr std::size_t kSlow = 6;
+
+    SpreadPassTest() {
+        for (std::size_t i = 0; i < kSlow; ++i) {
+            m_slow.push_back(std::make_unique<CommonRecord>(KeyOf(i), TextOf(i, 1)));
+            m_slow.back()->delay = SaveLoadManager::kPassFrameBudget;
+            m_slow.back()->order = &m_order;
+            Common().Register(m_slow.back().get());
+        }
+    }
+    static std::string KeyOf(std::size_t i) { return "slow_" + std::to_string(i); }
+    static std::string TextOf(std::size_t i, int version) {
+        return "{\"s\":" + std::to_string(i) + ",\"v\":" + std::to_string(version) + "}";
+    }
+    static std::optional<std::string> RecordOf(std::size_t i) {
+        return Record("common_component_" + KeyOf(i));
+    }
+    // Frames until the pass is over; how many it took.
+    std::size_t RunPass() {
+        std::size_t frames = 0;
+        while (m_manager->IsSavePassRunning() && frames < 100) {
+            m_runtime->Step(0);
+            ++frames;
+        }
+        return frames;
+    }
+    // Frames until the pass has captured this many slow records.
+    void StepUntilCaptured(std::size_t count) {
+        for (int frame = 0; m_order.size() < count && frame < 100; ++frame) {
+            m_runtime->Step(0);
+        }
+        ASSERT_EQ(m_order.size(), count);
+    }
+    static std::vector<std::string> Keys(std::initializer_list<std::size_t> indices) {
+        std::vector<std::string> keys;
+        for (const std::size_t i : indices) {
+            keys.push_back(KeyOf(i));
+        }
+        return keys;
+    }
+
+    std::vector<std::string> m_order;
+    std::vector<std::unique_ptr<CommonRecord>> m_slow;
+};
+
+TEST_F(SpreadPassTest, APassOverFramesWritesEveryDirtyRecordOnceInRegistrationOrder) {
+    m_slow[2]->SetDirty(false);
+    m_manager->SaveAllAsync();
+    EXPECT_TRUE(m_manager->IsSavePassRunning());
+    EXPECT_LE(m_order.size(), 1u);      // The frame's budget is spent.
+    EXPECT_TRUE(m_slow[1]->IsDirty());  // Not reached yet: still to be saved.
+
+    EXPECT_GE(RunPass(), 4u);  // The other slow records, one a frame at most.
+    EXPECT_EQ(m_order, Keys({0, 1, 3, 4, 5}));
+    EXPECT_EQ(m_player.serialized, 1);
+    EXPECT_EQ(m_house.serialized, 1);
+    Settle();
+    for (std::size_t i = 0; i < kSlow; ++i) {
+        EXPECT_EQ(m_slow[i]->serialized, i == 2 ? 0 : 1) << i;
+        EXPECT_FALSE(m_slow[i]->IsDirty()) << i;
+        EXPECT_EQ(RecordOf(i), i == 2 ? "" : TextOf(i, 1)) << i;
+    }
+    EXPECT_EQ(Record("common_component_player"), "{\"p\":1}");
+    EXPECT_EQ(Record("Town_house_manager"), "{\"h\":1}");
+}
+
+TEST_F(SpreadPassTest, ARecordChangedAfterItsCaptureIsWrittenAgainByTheNextPass) {
+    m_manager->SaveAllAsync();
+    StepUntilCaptured(2);
+    m_slow[0]->Change(TextOf(0, 2));
+    m_slow[4]->Change(TextOf(4, 2));  // Not reached: this pass takes the newer text.
+    RunPass();
+    Settle();
+    EXPECT_EQ(RecordOf(0), TextOf(0, 1));
+    EXPECT_TRUE(m_slow[0]->IsDirty());
+    EXPECT_EQ(RecordOf(4), TextOf(4, 2));
+    EXPECT_EQ(m_slow[4]->serialized, 1);
+
+    m_manager->SaveAllAsync();
+    RunPass();
+    Settle();
+    EXPECT_EQ(RecordOf(0), TextOf(0, 2));
+    EXPECT_FALSE(m_slow[0]->IsDirty());
+    EXPECT_EQ(m_slow[0]->serialized, 2);
+    EXPECT_EQ(m_slow[1]->serialized, 1);
+}
+
+// A pass asked for during a pass does not start over: the running pass goes on, and one more
+// pass follows it for what changed after its capture.
+TEST_F(SpreadPassTest, APassAskedForDuringAPassContinuesItAndOneMoreFollows) {
+    const test_support::LogCapture info(engine::LogSeverity::Info);
+    m_manager->SaveAllAsync();
+    StepUntilCaptured(2);
+    m_slow[0]->Change(TextOf(0, 2));
+    m_manager->SaveAllAsync();
+    m_manager->SaveAllAsync();      // Asked for twice: still one more pass, not two.
+    EXPECT_EQ(m_order.size(), 2u);  // Nothing captured by the requests themselves.
+    RunPass();
+    Settle();
+    EXPECT_EQ(m_order, Keys({0, 1, 2, 3, 4, 5, 0}));
+    EXPECT_EQ(RecordOf(0), TextOf(0, 2));
+    EXPECT_EQ(m_player.serialized, 1);
+    const std::vector<std::string> lines = info.Messages();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.starts_with("Autosave: "); }),
+              2);
+    EXPECT_TRUE(info.Contains("(7 common, 1 scene"));
+    EXPECT_TRUE(info.Contains("(1 common, 0 scene"));
+}
+
+// Leaving the level mid-pass: "DisableAutoSave" ends the pass, and "SaveGameSync" writes what it
+// had not reached and what changed after its capture. A synchronous save without the disable (a
+// realty purchase) lets the pass go on, and it finds those records clean.
+TEST_F(SpreadPassTest, TheSaveAtQuitMidPassWritesTheRecordsNotReached) {
+    for (const bool quit : {true, false}) {
+        SCOPED_TRACE(quit ? "quit" : "sync save during the pass");
+        const int version = quit ? 1 : 2;
+        for (std::size_t i = 0; i < kSlow; ++i) {
+            m_slow[i]->Change(TextOf(i, version));
+        }
+        m_order.clear();
+        Send("EnableAutoSave");
+        StepUntilCaptured(2);
+        ASSERT_TRUE(m_manager->IsSavePassRunning());
+        m_slow[0]->Change(TextOf(0, version + 10));  // Changed after its capture.
+        if (quit) {
+            Send("DisableAutoSave");
+            EXPECT_FALSE(m_manager->IsSavePassRunning());
+        }
+        Send("SaveGameSync");
+        EXPECT_EQ(m_order, Keys({0, 1, 0, 2, 3, 4, 5}));
+        // Written now, not queued.
+        EXPECT_EQ(RecordOf(0), TextOf(0, version + 10));
+        for (std::size_t i = 2; i < kSlow; ++i) {
+            EXPECT_EQ(RecordOf(i), TextOf(i, version)) << i;
+        }
+        RunPass();
+        Settle();
+        EXPECT_EQ(m_order.size(), kSlow + 1);  // The pass, if it goes on, finds them clean.
+        for (std::size_t i = 0; i < kSlow; ++i) {
+            EXPECT_EQ(RecordOf(i), TextOf(i, i == 0 ? version + 10 : version)) << i;
+            EXPECT_FALSE(m_slow[i]->IsDirty()) << i;
+        }
+        Send("DisableAutoSave");
+    }
+}
+
+TEST_F(SpreadPassTest, ComponentsUnregisteredOrDestroyedMidPassAreSkippedAndNoneIsMissed) {
+    CommonRecord late{"late", "{\"late\":1}"};
+    m_slow[1]->onSerialize = [this] { Common().Unregister(m_slow[1].get()); };  // Itself.
+    m_manager->SaveAllAsync();
+    StepUntilCaptured(2);
+    Common().Unregister(m_slow[0].get());  // Passed already.
+    Common().Unregister(m_slow[3].get());  // Ahead: alive, but no longer registered.
+    m_slow[4].reset();                     // Ahead: destroyed without unregistering.
+    Common().Register(&late);              // After the others: reached by this pass.
+    m_log.Clear();
+    RunPass();
+    Settle();
+    EXPECT_EQ(m_order, Keys({0, 1, 2, 5}));
+    EXPECT_EQ(late.serialized, 1);
+    EXPECT_EQ(Record("common_component_late"), "{\"late\":1}");
+    EXPECT_EQ(m_slow[3]->serialized, 0);
+    EXPECT_TRUE(m_slow[3]->IsDirty());
+    EXPECT_FALSE(Exists("common_component_" + KeyOf(3)));
+    EXPECT_FALSE(Exists("common_component_" + KeyOf(4)));
+    EXPECT_TRUE(m_log.Contains("componentToSave is NULL"));
+    EXPECT_EQ(Common().Count(), 4u);  // Player, 2, 5 and late.
+}
+
+// A pass whose routine is stopped with its object ends; the next request starts a new one. With
+// the object inactive there are no frames to spread a pass over: it runs at once.
+TEST_F(SpreadPassTest, APassEndsWithItsObjectAndRunsAtOnceWithoutOne) {
+    m_manager->SaveAllAsync();
+    m_manager->Object().SetActive(false);
+    EXPECT_FALSE(m_manager->IsSavePassRunning());
+    EXPECT_TRUE(m_slow[1]->IsDirty());
+    m_manager->SaveAllAsync();
+    EXPECT_FALSE(m_manager->IsSavePassRunning());
+    Settle();
+    for (std::size_t i = 0; i < kSlow; ++i) {
+        EXPECT_EQ(m_slow[i]->serialized, 1) << i;
+        EXPECT_EQ(RecordOf(i), TextOf(i, 1)) << i;
+    }
+    m_manager->Object().SetActive(true);
+}
+
+// A record whose serialising restarts the autosave (stopping the running pass from inside it):
+// the new pass runs to its end, and the old one, ending after it, leaves it alone.
+TEST_F(SpreadPassTest, APassRestartedFromInsideACaptureRunsToItsEnd) {
+    bool restarted = false;
+    m_slow[1]->onSerialize = [&] {
+        if (!std::exchange(restarted, true)) {
+            Send("DisableAutoSave");
+            Send("EnableAutoSave");
+        }
+    };
+    Send("EnableAutoSave");
+    RunPass();
+    Settle();
+    EXPECT_TRUE(restarted);
+    EXPECT_FALSE(m_manager->IsSavePassRunning());
+    for (std::size_t i = 0; i < kSlow; ++i) {
+        EXPECT_EQ(RecordOf(i), TextOf(i, 1)) << i;
+        EXPECT_FALSE(m_slow[i]->IsDirty()) << i;
+    }
+    EXPECT_EQ(Record("Town_house_manager"), "{\"h\":1}");
+    Send("DisableAutoSave");
+}
+
+// The pass over frames queues exactly what the single-call pass queues: the same records, texts
+// and flags, for registries with clean, gone and failing entries.
+TEST_F(SaveLoadManagerTest, APassOverFramesQueuesWhatTheSingleCallPassQueues) {
+    struct Case {
+        const char* name;
+        std::string common;  // Per record: 'd' dirty, 'c' clean, 'g' gone.
+        std::string scene;
+        bool location;
+    };
+    const std::vector<Case> cases{
+        {"all dirty", "ddd", "dd", true},
+        {"clean and gone among them", "cdgdc", "gdc", true},
+        {"no location: the scene records stay dirty", "dc", "dd", false},
+    };
+    Common().Unregister(&m_player);
+    Scene().Unregister(&m_house);
+    using Outcomes = std::vector<std::pair<std::optional<std::string>, bool>>;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Outcomes outcomes[2];
+        for (const bool spread : {false, true}) {
+            std::vector<std::unique_ptr<CommonRecord>> common;
+            std::vector<std::unique_ptr<SceneRecord>> scene;
+            std::vector<std::string> keys;
+            auto add = [&]<class Record>(std::vector<std::unique_ptr<Record>>& records, auto& saver,
+                                         char state, std::string key, std::string file) {
+                records.push_back(
+                    std::make_unique<Record>(key, "{\"" + key + "\":1}", state != 'c'));
+                records.back()->delay = SaveLoadManager::kPassFrameBudget;
+                saver.Register(records.back().get());
+                keys.push_back(std::move(file));
+            };
+            for (std::size_t i = 0; i < test.common.size(); ++i) {
+                const std::string key = "c" + std::to_string(i);
+                add(common, Common(), test.common[i], key, "common_component_" + key);
+            }
+            for (std::size_t i = 0; i < test.scene.size(); ++i) {
+                const std::string key = "s" + std::to_string(i);
+                add(scene, Scene(), test.scene[i], key, "Town_" + key);
+            }
+            for (std::size_t i = 0; i < test.common.size(); ++i) {
+                if (test.common[i] == 'g') {
+                    common[i].reset();
+                }
+            }
+            for (std::size_t i = 0; i < test.scene.size(); ++i) {
+                if (test.scene[i] == 'g') {
+                    scene[i].reset();
+                }
+            }
+            if (!test.location) {
+                m_locations.current.reset();
+            }
+            if (spread) {
+                m_manager->SaveAllAsync();
+                while (m_manager->IsSavePassRunning()) {
+                    m_runtime->Step(0);
+                }
+            } else {
+                Common().SaveAll(false);
+                Scene().SaveAll(false);
+            }
+            Settle();
+            m_locations.current = "Town";
+            for (const auto& record : common) {
+                outcomes[spread].emplace_back(std::nullopt, record && record->IsDirty());
+            }
+            for (const auto& record : scene) {
+                outcomes[spread].emplace_back(std::nullopt, record && record->IsDirty());
+            }
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                outcomes[spread][i].first = Record(keys[i]);
+                Store().Delete(keys[i]);
+            }
+            for (const auto& record : common) {
+                if (record) {
+                    Common().Unregister(record.get());
+                }
+            }
+            for (const auto& record : scene) {
+                if (record) {
+                    Scene().Unregister(record.get());
+                }
+            }
+            EXPECT_EQ(Common().Count() + Scene().Count(), 0u);  // Gone entries were dropped.
+        }
+        EXPECT_EQ(outcomes[1], outcomes[0]);
+    }
+}
 TEST_F(SaveLoadManagerTest, RegistrationErrorsAndGoneComponents) {
     Common().Register(&m_player);
     Scene().Register(&m_house);
