@@ -258,27 +258,38 @@ void TileSurfaceBaker::RunChecks(int layerMask) {
     if (!m_grid) {
         return;
     }
-    TileGrid& grid = *m_grid;
     const LayerSwap onProbeLayer(SurfaceColliders(), kProbeLayer);
+    CheckChunks(layerMask, nullptr);
+}
 
+TileSurfaceBaker::ChunkBox TileSurfaceBaker::BoxOver(const TileChunk& chunk) const {
+    const TileGrid& grid = *m_grid;
     const Vector3 d = Direction();
     const Vector3 far = m_bounds.center + m_bounds.extents - d * m_offset;
-    const Vector3 shift = BottomOffsetVector();
-    const float step = grid.Step();
+    const Vector3 j = Vector3::Scale(-grid.YAxis(), Abs(far - chunk.Center));
+    const Vector3 center = chunk.Center + j / 2.0f + BottomOffsetVector();
+    const Vector3 half =
+        Abs((grid.XAxis() * (chunk.Rect.z / 2.0f) + grid.ZAxis() * (chunk.Rect.w / 2.0f)) *
+            grid.Step()) +
+        Abs(j / 2.0f);
+    return {center, half};
+}
 
+void TileSurfaceBaker::CheckChunks(int layerMask, const std::vector<char>* chosen) {
+    TileGrid& grid = *m_grid;
     std::vector<int> remembered;
-    for (const TileChunk& chunk : grid.Chunks()) {
+    const std::vector<TileChunk>& chunks = grid.Chunks();
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        if (chosen != nullptr && (*chosen)[i] == 0) {
+            continue;
+        }
+        const TileChunk& chunk = chunks[i];
         const int r0 = static_cast<int>(chunk.Rect.x);
         const int c0 = static_cast<int>(chunk.Rect.y);
         const int h = static_cast<int>(chunk.Rect.z);
         const int w = static_cast<int>(chunk.Rect.w);
-        const Vector3 j = Vector3::Scale(-grid.YAxis(), Abs(far - chunk.Center));
-        const Vector3 center = chunk.Center + j / 2.0f + shift;
-        const Vector3 half =
-            Abs((grid.XAxis() * (chunk.Rect.z / 2.0f) + grid.ZAxis() * (chunk.Rect.w / 2.0f)) *
-                step) +
-            Abs(j / 2.0f);
-        const bool free = IsBoxFree(center, half, layerMask);
+        const ChunkBox box = BoxOver(chunk);
+        const bool free = IsBoxFree(box.Center, box.Half, layerMask);
         for (int r = r0; r < r0 + h; ++r) {
             for (int c = c0; c < c0 + w; ++c) {
                 const int index = r * grid.Cols() + c;
@@ -291,7 +302,7 @@ void TileSurfaceBaker::RunChecks(int layerMask) {
         }
     }
 
-    const float r = step / 2.0f;
+    const float r = grid.Step() / 2.0f;
     for (const int index : remembered) {
         const TileCell& cell = grid.Cells()[static_cast<std::size_t>(index)];
         if (!cell.Valid) {
@@ -300,6 +311,64 @@ void TileSurfaceBaker::RunChecks(int layerMask) {
         const CellCapsule capsule = CapsuleOver(cell);
         grid.SetBlocked(index, !IsCapsuleFree(capsule.Point0, capsule.Point1, r, layerMask));
     }
+}
+
+TileGrid* TileSurfaceBaker::RecheckChunks(float bottomOffset, float offset, int layerMask,
+                                          std::span<const engine::Bounds> regions) {
+    m_bottomOffset = bottomOffset;
+    m_offset = offset;
+    TileGrid* grid = GetGrid();
+    if (grid == nullptr || regions.empty()) {
+        return grid;
+    }
+    // What a query can find lies within its shape's box; the margin covers the collision margin
+    // physics keeps around some shapes beyond their colliders' bounds.
+    constexpr float kMargin = 0.1f;
+    std::vector<engine::Bounds> grown(regions.begin(), regions.end());
+    for (engine::Bounds& region : grown) {
+        region.Expand(2.0f * kMargin);
+    }
+    const auto touched = [&](const Vector3& lo, const Vector3& hi) {
+        return std::any_of(grown.begin(), grown.end(), [&](const engine::Bounds& region) {
+            const Vector3 min = region.Min();
+            const Vector3 max = region.Max();
+            return lo.x <= max.x && min.x <= hi.x && lo.y <= max.y && min.y <= hi.y &&
+                   lo.z <= max.z && min.z <= hi.z;
+        });
+    };
+    const float r = grid->Step() / 2.0f;
+    const Vector3 radius(r, r, r);
+    const std::vector<TileChunk>& chunks = grid->Chunks();
+    std::vector<char> chosen(chunks.size(), 0);
+    bool any = false;
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        // The chunk's space: its box and the capsules over its valid cells.
+        const ChunkBox box = BoxOver(chunks[i]);
+        Vector3 lo = box.Center - box.Half;
+        Vector3 hi = box.Center + box.Half;
+        const int r0 = static_cast<int>(chunks[i].Rect.x);
+        const int c0 = static_cast<int>(chunks[i].Rect.y);
+        for (int row = r0; row < r0 + static_cast<int>(chunks[i].Rect.z); ++row) {
+            for (int col = c0; col < c0 + static_cast<int>(chunks[i].Rect.w); ++col) {
+                const TileCell& cell = grid->GetCell(row, col);
+                if (!cell.Valid) {
+                    continue;
+                }
+                const CellCapsule capsule = CapsuleOver(cell);
+                lo = Vector3::Min(lo, Vector3::Min(capsule.Point0, capsule.Point1) - radius);
+                hi = Vector3::Max(hi, Vector3::Max(capsule.Point0, capsule.Point1) + radius);
+            }
+        }
+        if (touched(lo, hi)) {
+            chosen[i] = 1;
+            any = true;
+        }
+    }
+    if (any) {
+        const LayerSwap onProbeLayer(SurfaceColliders(), kProbeLayer);
+        CheckChunks(layerMask, &chosen);
+    }
+    return grid;
 }
 
 TileSurfaceBaker::CellCapsule TileSurfaceBaker::CapsuleOver(const TileCell& cell) const {

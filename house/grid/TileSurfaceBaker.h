@@ -84,6 +84,14 @@ public:
     // blocked exactly when the capsule over it is, and a free box over many cells only spares
     // their capsules. A missing grid is baked first, as for Check.
     TileGrid* RecheckCells(float offset, int layerMask, std::span<const engine::Bounds> regions);
+    // Checks again, with these offsets, only the chunks whose checked space (the box over the
+    // chunk and the capsules over its valid cells) reaches into one of the regions (world
+    // boxes), each exactly as Check does; every other cell keeps its flag. When the grid holds
+    // the flags of a check with the same offsets and mask, and the world's colliders changed
+    // since only inside the regions, the flags are those a full check gives, bit for bit. A
+    // missing grid is baked first, as for Check.
+    TileGrid* RecheckChunks(float bottomOffset, float offset, int layerMask,
+                            std::span<const engine::Bounds> regions);
 
     const engine::Bounds& Bounds() const { return m_bounds; }
     float Step() const { return m_step; }
@@ -131,6 +139,16 @@ private:
     };
     // The capsule (radius half a step) over the cell, up to the far side of the checked space.
     CellCapsule CapsuleOver(const TileCell& cell) const;
+    struct ChunkBox {
+        engine::Vector3 Center;
+        engine::Vector3 Half;
+    };
+    // The box over the chunk, up to the far side of the checked space.
+    ChunkBox BoxOver(const TileChunk& chunk) const;
+    // The checks of RunChecks over the chosen chunks (all when chosen is null): a box over each
+    // chunk frees all its cells when nothing stands in it, else each valid cell gets a capsule.
+    // The surface's colliders are on the probe layer already.
+    void CheckChunks(int layerMask, const std::vector<char>* chosen);
 
     // The colliders that form the surface.
     std::vector<engine::Collider*> SurfaceColliders() const;

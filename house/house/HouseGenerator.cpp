@@ -14,6 +14,7 @@
 #include "engine/Runtime.h"
 #include "house/decals/DecalProjector.h"
 #include "house/grid/TileGrid.h"
+#include "house/grid/TileRechecks.h"
 #include "house/grid/TileSurfaceBaker.h"
 #include "house/house/RoomController.h"
 #include "house/items/InteriorPlacer.h"
@@ -422,7 +423,10 @@ void HouseGenerator::SpawnDirtDecals(RoomController& room, const std::string& su
         engine::Log::Error(kNoBaker + surfaceId);
         return;
     }
-    TileGrid* grid = baker->Check(0.25f, kDirtMask);
+    // Decals carry no collider: the checks after them ask physics again only where a spawned
+    // object brought one.
+    TileRechecks checks(*baker, m_fullChecks);
+    TileGrid* grid = checks.Check(0.0f, 0.25f, kDirtMask);
     if (grid == nullptr) {
         return;
     }
@@ -451,9 +455,10 @@ void HouseGenerator::SpawnDirtDecals(RoomController& room, const std::string& su
             BuildDecal(*spot, meshFilter, m_random);
             // The record keeps the pose the spot got before its decal was built.
             room.AddDirtySpot(spot);
+            checks.Changed(spot->Object());
         }
         Use(pick);
-        grid = baker->Check(kDirtMask);
+        grid = checks.Check(0.0f, baker->Offset(), kDirtMask);
     }
     m_used.clear();
 }
@@ -472,7 +477,8 @@ void HouseGenerator::SpawnWallHoles(RoomController& room, InteractiveSurface& su
         return;
     }
     const int count = m_random.Range(1, 3);
-    TileGrid* grid = baker->Check(0.25f, kBlockedMask);
+    TileRechecks checks(*baker, m_fullChecks);
+    TileGrid* grid = checks.Check(0.0f, 0.25f, kBlockedMask);
     m_used.clear();
     std::vector<WallHole*> holes;
     for (int i = 0; i < count && grid != nullptr; ++i) {
@@ -491,9 +497,10 @@ void HouseGenerator::SpawnWallHoles(RoomController& room, InteractiveSurface& su
         if (hole != nullptr) {
             BuildDecal(*hole, surface.MeshFilter(), m_random);
             holes.push_back(hole);
+            checks.Changed(hole->Object());
         }
         Use(pick);
-        grid = baker->Check(kBlockedMask);
+        grid = checks.Check(0.0f, baker->Offset(), kBlockedMask);
     }
     m_used.clear();
     if (!holes.empty()) {
@@ -563,6 +570,9 @@ void HouseGenerator::SpawnRoomGarbage(RoomController& room, FloorController* flo
     }
     const float s = grid->Step();
     const int count = std::max(1, static_cast<int>(std::floor(grid->Area() * 0.8f * garbage)));
+    // Each size of garbage has its own checked space; a check of a size seen before asks physics
+    // again only near the garbage placed since.
+    TileRechecks checks(*floorBaker, m_fullChecks);
     for (int i = 0; i < count; ++i) {
         const std::string name = PickGarbageResource(garbageType);
         engine::SceneObject* object = AssetManager::InstantiateKeepPose(name, &room.GetTransform());
@@ -570,6 +580,7 @@ void HouseGenerator::SpawnRoomGarbage(RoomController& room, FloorController* flo
         if (item == nullptr) {
             engine::Log::Error("Garbage " + name + " can't be created; skipped");
             if (object != nullptr) {
+                checks.Changed(*object);
                 object->GetRuntime().Destroy(object);
             }
             continue;
@@ -579,11 +590,12 @@ void HouseGenerator::SpawnRoomGarbage(RoomController& room, FloorController* flo
         // The object sits on layer 2 while its own space is checked.
         const int layer = object->Layer();
         object->SetLayerRecursively(2);
-        grid = floorBaker->Check(height - z - 0.1f, z, kBlockedMask);
+        grid = checks.Check(height - z - 0.1f, z, kBlockedMask);
         object->SetLayerRecursively(layer);
         const std::vector<Vector4> rects =
             grid != nullptr ? grid->FreeRects(k, k) : std::vector<Vector4>{};
         if (rects.empty()) {
+            checks.Changed(*object);
             object->GetRuntime().Destroy(object);
             continue;
         }
@@ -595,6 +607,7 @@ void HouseGenerator::SpawnRoomGarbage(RoomController& room, FloorController* flo
         object->GetTransform().SetPositionAndRotation(position, rotation);
         item->InitNew(name, room.UniqueId());
         room.AddGarbage(item);
+        checks.Changed(*object);
     }
 }
 

@@ -39,6 +39,9 @@ class ToolController;
 //   are kept blocked for the following searches of the same surface, on top of what physics
 //   sees (decals carry no collider, and heaps would otherwise reuse their rectangles);
 // - a count of 0 spawns nothing.
+// - within one step on one surface, a check after a spawn asks physics again only about the
+//   cells near the colliders that spawn brought (a decal brings none), keeping per checked space
+//   the flags its last check left; the flags are those a full check would give.
 //
 // Placement previews come from the level's object pool when there is one, otherwise from a
 // cache of this generator that is destroyed with it; either way each template's preview object
@@ -90,6 +93,10 @@ public:
     // How many preview objects this generator has made (pooled ones not counted).
     int PreviewsCreated() const { return m_previewsCreated; }
 
+    // With full set, every grid check of the mess steps asks physics about every cell, as
+    // before rechecks near the spawned objects: the reference the tests compare with.
+    void SetFullChecks(bool full) { m_fullChecks = full; }
+
 private:
     ToolController* TakePreview(const ItemBase& item, bool (*isKind)(ToolController&));
     // Cells of the placed objects of the current surface, kept blocked over every check.
@@ -102,6 +109,7 @@ private:
     std::vector<engine::Handle<ToolController>> m_made;
     std::vector<engine::Vector4> m_used;
     int m_previewsCreated = 0;
+    bool m_fullChecks = false;
 };
 
 template <class T>
