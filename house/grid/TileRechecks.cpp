@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <span>
+#include <utility>
 
 #include "engine/Object.h"
 #include "engine/physics/Physics.h"
@@ -24,7 +25,14 @@ void TileRechecks::Changed(const engine::SceneObject& object) {
     }
     for (const engine::Collider* collider :
          object.GetComponentsInChildren<engine::Collider>(true)) {
-        m_changes.push_back(collider->GetBounds());
+        engine::Bounds bounds = collider->GetBounds();
+        if (collider->Shape() == engine::ColliderShape::Capsule) {
+            // Physics widens a capsule to its largest cross scale; the box of the ball that holds
+            // every turn and scale of it holds that too.
+            bounds.extents =
+                engine::Vector3(bounds.extents.x + bounds.extents.y + bounds.extents.z);
+        }
+        m_changes.push_back(bounds);
     }
 }
 
@@ -34,38 +42,52 @@ TileGrid* TileRechecks::Check(float bottomOffset, float offset, int layerMask) {
         return m_baker.Check(bottomOffset, offset, layerMask);
     }
     // Offsets are matched exactly: the same numbers give the same checked space.
+    const auto sameSpace = [&](const Kept& k) {
+        return k.bottomOffset == bottomOffset && k.offset == offset;
+    };
     const auto kept = std::find_if(m_kept.begin(), m_kept.end(), [&](const Kept& k) {
-        return k.bottomOffset == bottomOffset && k.offset == offset && k.layerMask == layerMask;
+        return sameSpace(k) && k.check.layerMask == layerMask;
     });
-    TileGrid* grid = nullptr;
-    if (kept == m_kept.end()) {
-        ++m_fullChecks;
-        grid = m_baker.Check(bottomOffset, offset, layerMask);
-    } else {
+    // A kept check means the grid is there: no bake runs here with other offsets than Check's.
+    TileGrid* grid = !m_kept.empty() && m_baker.HasGrid() ? m_baker.GetGrid() : nullptr;
+    std::vector<char> boxFree;
+    if (kept != m_kept.end() && grid != nullptr &&
+        grid->Cells().size() == kept->check.blocked.size()) {
         ++m_rechecks;
-        grid = m_baker.GetGrid();
-        if (grid != nullptr && grid->Cells().size() == kept->blocked.size()) {
-            for (std::size_t i = 0; i < kept->blocked.size(); ++i) {
-                grid->SetBlocked(static_cast<int>(i), kept->blocked[i] != 0);
-            }
-            grid = m_baker.RecheckChunks(
-                bottomOffset, offset, layerMask,
-                std::span<const engine::Bounds>(m_changes).subspan(kept->seen));
+        for (std::size_t i = 0; i < kept->check.blocked.size(); ++i) {
+            grid->SetBlocked(static_cast<int>(i), kept->check.blocked[i] != 0);
+        }
+        boxFree = std::move(kept->check.boxFree);
+        grid = m_baker.RecheckChunks(bottomOffset, offset, layerMask,
+                                     std::span<const engine::Bounds>(m_changes).subspan(kept->seen),
+                                     &boxFree);
+    } else {
+        const auto related = std::find_if(m_kept.begin(), m_kept.end(), [&](const Kept& k) {
+            const int other = k.check.layerMask;
+            return sameSpace(k) && k.seen == m_changes.size() &&
+                   ((layerMask & ~other) == 0 || (other & ~layerMask) == 0);
+        });
+        if (related != m_kept.end() && grid != nullptr) {
+            ++m_rechecks;
+            grid = m_baker.CheckFromOtherMask(bottomOffset, offset, layerMask, related->check,
+                                              boxFree);
         } else {
-            grid = m_baker.Check(bottomOffset, offset, layerMask);
+            ++m_fullChecks;
+            grid = m_baker.Check(bottomOffset, offset, layerMask, boxFree);
         }
     }
     if (grid == nullptr) {
         return nullptr;
     }
-    Kept& entry = kept == m_kept.end() ? m_kept.emplace_back() : *kept;
+    Kept& entry = kept != m_kept.end() ? *kept : m_kept.emplace_back();
     entry.bottomOffset = bottomOffset;
     entry.offset = offset;
-    entry.layerMask = layerMask;
     entry.seen = m_changes.size();
-    entry.blocked.resize(grid->Cells().size());
-    for (std::size_t i = 0; i < entry.blocked.size(); ++i) {
-        entry.blocked[i] = grid->Cells()[i].Blocked ? 1 : 0;
+    entry.check.layerMask = layerMask;
+    entry.check.boxFree = std::move(boxFree);
+    entry.check.blocked.resize(grid->Cells().size());
+    for (std::size_t i = 0; i < entry.check.blocked.size(); ++i) {
+        entry.check.blocked[i] = grid->Cells()[i].Blocked ? 1 : 0;
     }
     return grid;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "house/grid/TileSurfaceBaker.h"
 
 namespace engine {
 class SceneObject;
@@ -12,14 +13,16 @@ class SceneObject;
 namespace game {
 
 class TileGrid;
-class TileSurfaceBaker;
 
 // The checks of one baker's grid while objects are spawned next to it, kept by offsets and mask.
 // The first check with a set of offsets and a mask runs in full; a later one with the same set
 // puts back the flags that check left, whatever was written into the grid since, and asks
 // physics again only for the chunks near the changes reported since, so its flags are those a
 // full check would give. The caller reports every change to the world's colliders between its
-// checks; one left out leaves the flags near it as they were. With full set, every check runs
+// checks; one left out leaves the flags near it as they were. Each set keeps its flags and what
+// the box over each chunk gave, so a recheck asks only the boxes and capsules a change reaches,
+// and a first check whose mask holds or lies within the mask of an up-to-date check with the
+// same offsets asks only what that one leaves open. With full set, every check runs
 // in full (the reference the targeted checks are compared with).
 //
 // For one step of work on a grid that nothing bakes again in the meantime.
@@ -34,7 +37,7 @@ public:
 
     TileGrid* Check(float bottomOffset, float offset, int layerMask);
 
-    // How many checks ran in full and how many asked only near changes.
+    // How many checks ran in full and how many asked only near changes or from another mask.
     int FullChecks() const { return m_fullChecks; }
     int Rechecks() const { return m_rechecks; }
 
@@ -42,9 +45,8 @@ private:
     struct Kept {
         float bottomOffset = 0.0f;
         float offset = 0.0f;
-        int layerMask = 0;
         std::size_t seen = 0;
-        std::vector<char> blocked;
+        TileSurfaceBaker::KeptCheck check;
     };
 
     TileSurfaceBaker& m_baker;

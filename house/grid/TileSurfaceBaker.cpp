@@ -255,11 +255,40 @@ void TileSurfaceBaker::Bake() {
 }
 
 void TileSurfaceBaker::RunChecks(int layerMask) {
+    RunChecks(layerMask, nullptr);
+}
+
+void TileSurfaceBaker::RunChecks(int layerMask, std::vector<char>* boxFree) {
     if (!m_grid) {
         return;
     }
+    TileGrid& grid = *m_grid;
     const LayerSwap onProbeLayer(SurfaceColliders(), kProbeLayer);
-    CheckChunks(layerMask, nullptr);
+    if (boxFree != nullptr) {
+        boxFree->assign(grid.Chunks().size(), 0);
+    }
+    std::vector<int> remembered;
+    for (std::size_t i = 0; i < grid.Chunks().size(); ++i) {
+        const TileChunk& chunk = grid.Chunks()[i];
+        const ChunkBox box = BoxOver(chunk);
+        const bool free = IsBoxFree(box.Center, box.Half, layerMask);
+        if (boxFree != nullptr) {
+            (*boxFree)[i] = free ? 1 : 0;
+        }
+        const int r0 = static_cast<int>(chunk.Rect.x);
+        const int c0 = static_cast<int>(chunk.Rect.y);
+        for (int r = r0; r < r0 + static_cast<int>(chunk.Rect.z); ++r) {
+            for (int c = c0; c < c0 + static_cast<int>(chunk.Rect.w); ++c) {
+                const int index = r * grid.Cols() + c;
+                if (free) {
+                    grid.SetBlocked(index, false);
+                } else {
+                    remembered.push_back(index);
+                }
+            }
+        }
+    }
+    CheckCells(layerMask, remembered);
 }
 
 TileSurfaceBaker::ChunkBox TileSurfaceBaker::BoxOver(const TileChunk& chunk) const {
@@ -275,35 +304,10 @@ TileSurfaceBaker::ChunkBox TileSurfaceBaker::BoxOver(const TileChunk& chunk) con
     return {center, half};
 }
 
-void TileSurfaceBaker::CheckChunks(int layerMask, const std::vector<char>* chosen) {
+void TileSurfaceBaker::CheckCells(int layerMask, const std::vector<int>& cells) {
     TileGrid& grid = *m_grid;
-    std::vector<int> remembered;
-    const std::vector<TileChunk>& chunks = grid.Chunks();
-    for (std::size_t i = 0; i < chunks.size(); ++i) {
-        if (chosen != nullptr && (*chosen)[i] == 0) {
-            continue;
-        }
-        const TileChunk& chunk = chunks[i];
-        const int r0 = static_cast<int>(chunk.Rect.x);
-        const int c0 = static_cast<int>(chunk.Rect.y);
-        const int h = static_cast<int>(chunk.Rect.z);
-        const int w = static_cast<int>(chunk.Rect.w);
-        const ChunkBox box = BoxOver(chunk);
-        const bool free = IsBoxFree(box.Center, box.Half, layerMask);
-        for (int r = r0; r < r0 + h; ++r) {
-            for (int c = c0; c < c0 + w; ++c) {
-                const int index = r * grid.Cols() + c;
-                if (free) {
-                    grid.SetBlocked(index, false);
-                } else {
-                    remembered.push_back(index);
-                }
-            }
-        }
-    }
-
     const float r = grid.Step() / 2.0f;
-    for (const int index : remembered) {
+    for (const int index : cells) {
         const TileCell& cell = grid.Cells()[static_cast<std::size_t>(index)];
         if (!cell.Valid) {
             continue;
@@ -313,17 +317,86 @@ void TileSurfaceBaker::CheckChunks(int layerMask, const std::vector<char>* chose
     }
 }
 
+TileGrid* TileSurfaceBaker::Check(float bottomOffset, float offset, int layerMask,
+                                  std::vector<char>& boxFree) {
+    m_bottomOffset = bottomOffset;
+    m_offset = offset;
+    TileGrid* grid = GetGrid();
+    RunChecks(layerMask, &boxFree);
+    return grid;
+}
+
+TileGrid* TileSurfaceBaker::CheckFromOtherMask(float bottomOffset, float offset, int layerMask,
+                                               const KeptCheck& kept, std::vector<char>& boxFree) {
+    m_bottomOffset = bottomOffset;
+    m_offset = offset;
+    TileGrid* grid = GetGrid();
+    if (grid == nullptr) {
+        return nullptr;
+    }
+    const std::vector<TileChunk>& chunks = grid->Chunks();
+    const bool narrower = (layerMask & ~kept.layerMask) == 0;
+    const bool wider = (kept.layerMask & ~layerMask) == 0;
+    if ((!narrower && !wider) || kept.boxFree.size() != chunks.size() ||
+        kept.blocked.size() != grid->Cells().size()) {
+        RunChecks(layerMask, &boxFree);
+        return grid;
+    }
+    const LayerSwap onProbeLayer(SurfaceColliders(), kProbeLayer);
+    boxFree.assign(chunks.size(), 0);
+    std::vector<int> remembered;
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        const TileChunk& chunk = chunks[i];
+        // A query with fewer layers finds a subset of what it found with more, and one with more
+        // a superset: what the other mask gave settles it either way it points.
+        const bool keptFree = kept.boxFree[i] == 1;
+        bool free = keptFree;
+        if (!(narrower && keptFree) && !(wider && !keptFree)) {
+            const ChunkBox box = BoxOver(chunk);
+            free = IsBoxFree(box.Center, box.Half, layerMask);
+        }
+        boxFree[i] = free ? 1 : 0;
+        const int r0 = static_cast<int>(chunk.Rect.x);
+        const int c0 = static_cast<int>(chunk.Rect.y);
+        for (int r = r0; r < r0 + static_cast<int>(chunk.Rect.z); ++r) {
+            for (int c = c0; c < c0 + static_cast<int>(chunk.Rect.w); ++c) {
+                const int index = r * grid->Cols() + c;
+                if (free) {
+                    grid->SetBlocked(index, false);
+                    continue;
+                }
+                // Under a box that was not free, the kept flag is what the cell's capsule gave.
+                const bool keptBlocked = kept.blocked[static_cast<std::size_t>(index)] != 0;
+                if (!keptFree && narrower && !keptBlocked) {
+                    grid->SetBlocked(index, false);
+                } else if (!keptFree && wider && keptBlocked) {
+                    grid->SetBlocked(index, true);
+                } else {
+                    remembered.push_back(index);
+                }
+            }
+        }
+    }
+    CheckCells(layerMask, remembered);
+    return grid;
+}
+
 TileGrid* TileSurfaceBaker::RecheckChunks(float bottomOffset, float offset, int layerMask,
-                                          std::span<const engine::Bounds> regions) {
+                                          std::span<const engine::Bounds> regions,
+                                          std::vector<char>* boxFree) {
     m_bottomOffset = bottomOffset;
     m_offset = offset;
     TileGrid* grid = GetGrid();
     if (grid == nullptr || regions.empty()) {
         return grid;
     }
-    // What a query can find lies within its shape's box; the margin covers the collision margin
-    // physics keeps around some shapes beyond their colliders' bounds.
-    constexpr float kMargin = 0.1f;
+    const std::vector<TileChunk>& chunks = grid->Chunks();
+    if (boxFree != nullptr && boxFree->size() != chunks.size()) {
+        boxFree->assign(chunks.size(), kUnknown);
+    }
+    // A query finds only what overlaps its shape by more than the overlap tolerance; the margin
+    // is twenty times that.
+    constexpr float kMargin = 20.0f * engine::Physics::OverlapTolerance;
     std::vector<engine::Bounds> grown(regions.begin(), regions.end());
     for (engine::Bounds& region : grown) {
         region.Expand(2.0f * kMargin);
@@ -338,14 +411,15 @@ TileGrid* TileSurfaceBaker::RecheckChunks(float bottomOffset, float offset, int 
     };
     const float r = grid->Step() / 2.0f;
     const Vector3 radius(r, r, r);
-    const std::vector<TileChunk>& chunks = grid->Chunks();
-    std::vector<char> chosen(chunks.size(), 0);
-    bool any = false;
+    struct Work {
+        std::size_t chunk;
+        bool boxTouched;
+        std::vector<int> cells;  // The valid cells whose capsules reach a region.
+    };
+    std::vector<Work> work;
     for (std::size_t i = 0; i < chunks.size(); ++i) {
-        // The chunk's space: its box and the capsules over its valid cells.
         const ChunkBox box = BoxOver(chunks[i]);
-        Vector3 lo = box.Center - box.Half;
-        Vector3 hi = box.Center + box.Half;
+        Work entry{i, touched(box.Center - box.Half, box.Center + box.Half), {}};
         const int r0 = static_cast<int>(chunks[i].Rect.x);
         const int c0 = static_cast<int>(chunks[i].Rect.y);
         for (int row = r0; row < r0 + static_cast<int>(chunks[i].Rect.z); ++row) {
@@ -355,19 +429,52 @@ TileGrid* TileSurfaceBaker::RecheckChunks(float bottomOffset, float offset, int 
                     continue;
                 }
                 const CellCapsule capsule = CapsuleOver(cell);
-                lo = Vector3::Min(lo, Vector3::Min(capsule.Point0, capsule.Point1) - radius);
-                hi = Vector3::Max(hi, Vector3::Max(capsule.Point0, capsule.Point1) + radius);
+                if (touched(Vector3::Min(capsule.Point0, capsule.Point1) - radius,
+                            Vector3::Max(capsule.Point0, capsule.Point1) + radius)) {
+                    entry.cells.push_back(row * grid->Cols() + col);
+                }
             }
         }
-        if (touched(lo, hi)) {
-            chosen[i] = 1;
-            any = true;
+        if (entry.boxTouched || !entry.cells.empty()) {
+            work.push_back(std::move(entry));
         }
     }
-    if (any) {
-        const LayerSwap onProbeLayer(SurfaceColliders(), kProbeLayer);
-        CheckChunks(layerMask, &chosen);
+    if (work.empty()) {
+        return grid;
     }
+    const LayerSwap onProbeLayer(SurfaceColliders(), kProbeLayer);
+    std::vector<int> remembered;
+    for (Work& entry : work) {
+        const TileChunk& chunk = chunks[entry.chunk];
+        const char known = boxFree != nullptr ? (*boxFree)[entry.chunk] : kUnknown;
+        bool free = known == 1;
+        if (entry.boxTouched || (known != 0 && known != 1)) {
+            const ChunkBox box = BoxOver(chunk);
+            free = IsBoxFree(box.Center, box.Half, layerMask);
+        }
+        if (boxFree != nullptr) {
+            (*boxFree)[entry.chunk] = free ? 1 : 0;
+        }
+        const int r0 = static_cast<int>(chunk.Rect.x);
+        const int c0 = static_cast<int>(chunk.Rect.y);
+        if (!free && known == 0) {
+            // The box was not free before either: the other cells keep the answers their
+            // capsules gave, which nothing changed.
+            remembered.insert(remembered.end(), entry.cells.begin(), entry.cells.end());
+            continue;
+        }
+        for (int row = r0; row < r0 + static_cast<int>(chunk.Rect.z); ++row) {
+            for (int col = c0; col < c0 + static_cast<int>(chunk.Rect.w); ++col) {
+                const int index = row * grid->Cols() + col;
+                if (free) {
+                    grid->SetBlocked(index, false);
+                } else {
+                    remembered.push_back(index);
+                }
+            }
+        }
+    }
+    CheckCells(layerMask, remembered);
     return grid;
 }
 

@@ -84,14 +84,33 @@ public:
     // blocked exactly when the capsule over it is, and a free box over many cells only spares
     // their capsules. A missing grid is baked first, as for Check.
     TileGrid* RecheckCells(float offset, int layerMask, std::span<const engine::Bounds> regions);
-    // Checks again, with these offsets, only the chunks whose checked space (the box over the
-    // chunk and the capsules over its valid cells) reaches into one of the regions (world
-    // boxes), each exactly as Check does; every other cell keeps its flag. When the grid holds
-    // the flags of a check with the same offsets and mask, and the world's colliders changed
-    // since only inside the regions, the flags are those a full check gives, bit for bit. A
-    // missing grid is baked first, as for Check.
+    // The same check, also giving per chunk whether its box was found free (1) or not (0).
+    TileGrid* Check(float bottomOffset, float offset, int layerMask, std::vector<char>& boxFree);
+    // Checks again, with these offsets, only where the checked space (the box over a chunk, the
+    // capsule over a valid cell) reaches into one of the regions (world boxes), each as Check
+    // does; every other cell keeps its flag. boxFree, when given, holds per chunk what its box
+    // gave at the last check (1 free, 0 not, anything else unknown) and is brought up to date;
+    // a chunk whose box is known to stand as it was asks only the capsules the regions reach,
+    // one whose box is unknown asks it and then every capsule it needs. When the grid holds the
+    // flags of a check with the same offsets and mask, and the world's colliders changed since
+    // only inside the regions, the flags are those a full check gives, bit for bit. A missing
+    // grid is baked first, as for Check.
     TileGrid* RecheckChunks(float bottomOffset, float offset, int layerMask,
-                            std::span<const engine::Bounds> regions);
+                            std::span<const engine::Bounds> regions,
+                            std::vector<char>* boxFree = nullptr);
+    static constexpr char kUnknown = 2;
+    // What a check left: its mask, each cell's flag and each chunk's box answer.
+    struct KeptCheck {
+        int layerMask = 0;
+        std::vector<char> blocked;
+        std::vector<char> boxFree;
+    };
+    // The check with these offsets and mask, from a kept check with the same offsets whose mask
+    // holds this one's layers or lies within them, the world unchanged since: only the boxes and
+    // capsules whose answers the other mask leaves open are asked. The flags and boxFree are
+    // those Check gives. Masks that are neither get a full check.
+    TileGrid* CheckFromOtherMask(float bottomOffset, float offset, int layerMask,
+                                 const KeptCheck& kept, std::vector<char>& boxFree);
 
     const engine::Bounds& Bounds() const { return m_bounds; }
     float Step() const { return m_step; }
@@ -145,10 +164,11 @@ private:
     };
     // The box over the chunk, up to the far side of the checked space.
     ChunkBox BoxOver(const TileChunk& chunk) const;
-    // The checks of RunChecks over the chosen chunks (all when chosen is null): a box over each
-    // chunk frees all its cells when nothing stands in it, else each valid cell gets a capsule.
-    // The surface's colliders are on the probe layer already.
-    void CheckChunks(int layerMask, const std::vector<char>* chosen);
+    // RunChecks, also giving each chunk's box answer when boxFree is given.
+    void RunChecks(int layerMask, std::vector<char>* boxFree);
+    // Asks the capsule over each valid one of the cells (indices); the surface's colliders are
+    // on the probe layer already.
+    void CheckCells(int layerMask, const std::vector<int>& cells);
 
     // The colliders that form the surface.
     std::vector<engine::Collider*> SurfaceColliders() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "core/data/AssetManager.h"
 #include "core/data/ItemTemplates.h"
@@ -393,17 +394,28 @@ void HouseGenerator::GenerateMess(RoomController& room, const std::string& garba
         InteractiveSurface* surface = wall->Surface();
         TileSurfaceBaker* baker = surface != nullptr ? surface->Baker() : nullptr;
         engine::MeshFilter* mesh = surface != nullptr ? surface->MeshFilter() : nullptr;
-        SpawnDirtDecals(room, wall->UniqueId, baker, mesh, dirt);
+        // The surface's steps share its checks: a step's first check starts from the last one.
+        std::optional<TileRechecks> checks;
+        if (baker != nullptr) {
+            checks.emplace(*baker, m_fullChecks);
+        }
+        SpawnDirtDecals(room, wall->UniqueId, baker, mesh, dirt, checks ? &*checks : nullptr);
         if (canCreateHoles && surface != nullptr) {
-            SpawnWallHoles(room, *surface, wall->UniqueId, baker, dirt);
+            SpawnWallHoles(room, *surface, wall->UniqueId, baker, dirt,
+                           checks ? &*checks : nullptr);
         }
     }
     for (FloorController* floor : room.Floors()) {
         InteractiveSurface* surface = floor->Surface();
         TileSurfaceBaker* baker = surface != nullptr ? surface->Baker() : nullptr;
+        std::optional<TileRechecks> checks;
+        if (baker != nullptr) {
+            checks.emplace(*baker, m_fullChecks);
+        }
         SpawnDirtDecals(room, floor->UniqueId, baker,
-                        surface != nullptr ? surface->MeshFilter() : nullptr, dirt);
-        SpawnGarbageHeaps(room, baker, garbage);
+                        surface != nullptr ? surface->MeshFilter() : nullptr, dirt,
+                        checks ? &*checks : nullptr);
+        SpawnGarbageHeaps(room, baker, garbage, checks ? &*checks : nullptr);
     }
     const std::vector<FloorController*> floors = room.Floors();
     const std::vector<CeilingController*> ceilings = room.Ceilings();
@@ -415,7 +427,7 @@ void HouseGenerator::GenerateMess(RoomController& room, const std::string& garba
 
 void HouseGenerator::SpawnDirtDecals(RoomController& room, const std::string& surfaceId,
                                      TileSurfaceBaker* baker, engine::MeshFilter* meshFilter,
-                                     float dirt) {
+                                     float dirt, TileRechecks* shared) {
     if (dirt <= 0.0f) {
         return;
     }
@@ -423,9 +435,10 @@ void HouseGenerator::SpawnDirtDecals(RoomController& room, const std::string& su
         engine::Log::Error(kNoBaker + surfaceId);
         return;
     }
-    // Decals carry no collider: the checks after them ask physics again only where a spawned
-    // object brought one.
-    TileRechecks checks(*baker, m_fullChecks);
+    // A decal's collider is a thin mesh over its surface: the check after each asks physics
+    // again only near it.
+    std::optional<TileRechecks> own;
+    TileRechecks& checks = shared != nullptr ? *shared : own.emplace(*baker, m_fullChecks);
     TileGrid* grid = checks.Check(0.0f, 0.25f, kDirtMask);
     if (grid == nullptr) {
         return;
@@ -465,7 +478,7 @@ void HouseGenerator::SpawnDirtDecals(RoomController& room, const std::string& su
 
 void HouseGenerator::SpawnWallHoles(RoomController& room, InteractiveSurface& surface,
                                     const std::string& surfaceId, TileSurfaceBaker* baker,
-                                    float dirt) {
+                                    float dirt, TileRechecks* shared) {
     if (dirt <= 0.0f) {
         return;
     }
@@ -477,7 +490,8 @@ void HouseGenerator::SpawnWallHoles(RoomController& room, InteractiveSurface& su
         return;
     }
     const int count = m_random.Range(1, 3);
-    TileRechecks checks(*baker, m_fullChecks);
+    std::optional<TileRechecks> own;
+    TileRechecks& checks = shared != nullptr ? *shared : own.emplace(*baker, m_fullChecks);
     TileGrid* grid = checks.Check(0.0f, 0.25f, kBlockedMask);
     m_used.clear();
     std::vector<WallHole*> holes;
@@ -512,7 +526,7 @@ void HouseGenerator::SpawnWallHoles(RoomController& room, InteractiveSurface& su
 }
 
 void HouseGenerator::SpawnGarbageHeaps(RoomController& room, TileSurfaceBaker* floorBaker,
-                                       float garbage) {
+                                       float garbage, TileRechecks* shared) {
     if (garbage <= 0.0f) {
         return;
     }
@@ -520,7 +534,9 @@ void HouseGenerator::SpawnGarbageHeaps(RoomController& room, TileSurfaceBaker* f
         engine::Log::Error(kNoFloorBaker);
         return;
     }
-    TileGrid* grid = floorBaker->Check(0.25f, kHeapMask);
+    std::optional<TileRechecks> own;
+    TileRechecks& checks = shared != nullptr ? *shared : own.emplace(*floorBaker, m_fullChecks);
+    TileGrid* grid = checks.Check(0.0f, 0.25f, kHeapMask);
     if (grid == nullptr) {
         return;
     }
@@ -540,6 +556,7 @@ void HouseGenerator::SpawnGarbageHeaps(RoomController& room, TileSurfaceBaker* f
                 SpawnGarbage("GarbageHeapPrefab", parent, MiddleCell(*grid, pick).Center,
                              LocalEuler(parent, rotation), room.UniqueId())) {
             room.AddGarbage(heap);
+            checks.Changed(heap->Object());
         }
     }
 }

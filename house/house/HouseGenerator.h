@@ -24,6 +24,7 @@ class PlacementPreview;
 class RoomController;
 class RoomTemplate;
 class TileGrid;
+class TileRechecks;
 class TileSurfaceBaker;
 class ToolController;
 
@@ -75,11 +76,16 @@ public:
 
     void GenerateMess(RoomController& room, const std::string& garbageType, float dirt,
                       float garbage, bool canCreateHoles);
+    // shared: the checks of the baker's grid that the surface's steps share (GenerateMess passes
+    // one per surface); nullptr: the step keeps its own.
     void SpawnDirtDecals(RoomController& room, const std::string& surfaceId,
-                         TileSurfaceBaker* baker, engine::MeshFilter* meshFilter, float dirt);
+                         TileSurfaceBaker* baker, engine::MeshFilter* meshFilter, float dirt,
+                         TileRechecks* shared = nullptr);
     void SpawnWallHoles(RoomController& room, InteractiveSurface& surface,
-                        const std::string& surfaceId, TileSurfaceBaker* baker, float dirt);
-    void SpawnGarbageHeaps(RoomController& room, TileSurfaceBaker* floorBaker, float garbage);
+                        const std::string& surfaceId, TileSurfaceBaker* baker, float dirt,
+                        TileRechecks* shared = nullptr);
+    void SpawnGarbageHeaps(RoomController& room, TileSurfaceBaker* floorBaker, float garbage,
+                           TileRechecks* shared = nullptr);
     void SpawnRoomGarbage(RoomController& room, FloorController* floor, CeilingController* ceiling,
                           float garbage, const std::string& garbageType);
     // "car_service_garbage" draws from the car-service table, anything else from the live-room.

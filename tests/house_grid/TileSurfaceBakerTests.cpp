@@ -626,4 +626,42 @@ TEST_F(GridRoomTest, RechecksKeepEachCheckedSpaceAndMatchFullChecks) {
     }
 }
 
+// A first check whose mask holds or lies within the mask of an up-to-date check with the same
+// offsets starts from that one and still gives the flags of a full check; once something
+// changed, a check with yet another mask runs in full.
+TEST_F(GridRoomTest, AFirstCheckWithAnotherMaskStartsFromAnUpToDateOne) {
+    TileSurfaceBaker* baker = FloorBaker();
+    const auto flags = [](const TileGrid& grid) {
+        std::string text;
+        for (const auto& cell : grid.Cells()) {
+            text += cell.Blocked ? '#' : '.';
+        }
+        return text;
+    };
+    AddBoxBetween("Chest", {-1.9f, 0, -1.9f}, {-1.2f, 0.2f, -1.2f});
+    AddBoxBetween("Shelf", {0.3f, 0.1f, -1.0f}, {0.9f, 0.2f, 0.4f}, 10);
+    AddBoxBetween("Blocker", {-0.6f, 0, 0.6f}, {0.4f, 0.3f, 1.7f}, 11);
+    AddBoxBetween("Crate", {1.1f, 0.15f, 1.1f}, {1.6f, 0.6f, 1.3f}, 10);
+    game::TileRechecks checks(*baker);
+    // All but 2 and 11, then all but 2 (wider), all but 2, 10 and 11 (narrower), every layer.
+    const int masks[] = {-2053, kAllButProbe, -3077, -1};
+    std::vector<std::string> seen;
+    for (const int mask : masks) {
+        const std::string got = flags(*checks.Check(0.0f, 0.25f, mask));
+        EXPECT_EQ(got, flags(*baker->Check(0.0f, 0.25f, mask))) << mask;
+        seen.push_back(got);
+    }
+    EXPECT_EQ(checks.FullChecks(), 1);
+    EXPECT_EQ(checks.Rechecks(), 3);
+    // Each mask sees what the others do not.
+    EXPECT_NE(seen[0], seen[1]);
+    EXPECT_NE(seen[0], seen[2]);
+    // Something moved: the first check of another mask runs in full.
+    engine::SceneObject* moved = AddBoxBetween("Bin", {1.2f, 0, -1.8f}, {1.5f, 0.4f, -1.5f});
+    checks.Changed(*moved);
+    const std::string got = flags(*checks.Check(0.0f, 0.25f, -9));
+    EXPECT_EQ(got, flags(*baker->Check(0.0f, 0.25f, -9)));
+    EXPECT_EQ(checks.FullChecks(), 2);
+}
+
 }  // namespace
