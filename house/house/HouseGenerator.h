@@ -38,11 +38,13 @@ class ToolController;
 // - a surface without a baker is logged and gets no mess of that step; nothing is dereferenced;
 // - no two mess objects of a kind share cells: the cells of every placed decal, hole and heap
 //   are kept blocked for the following searches of the same surface, on top of what physics
-//   sees (decals carry no collider, and heaps would otherwise reuse their rectangles);
+//   sees (a decal's collider is a thin mesh on the surface that need not cover its whole
+//   rectangle, and heaps would otherwise reuse their rectangles);
 // - a count of 0 spawns nothing.
-// - within one step on one surface, a check after a spawn asks physics again only about the
-//   cells near the colliders that spawn brought (a decal brings none), keeping per checked space
-//   the flags its last check left; the flags are those a full check would give.
+// - the steps of one surface share its checks: a check after a spawn asks physics again only
+//   about the chunks and cells the spawned colliders reach, and a step's first check starts
+//   from the last check of the surface when their masks nest; the flags are those a full check
+//   would give.
 //
 // Placement previews come from the level's object pool when there is one, otherwise from a
 // cache of this generator that is destroyed with it; either way each template's preview object
