@@ -82,9 +82,21 @@ private:
 };
 
 // The nearest hit on one of the surface's colliders, passing through anything else on the
-// baking layer.
+// baking layer. The nearest hit on the layer is the answer when it is the surface's (both casts
+// measure every collider alike); only when something else comes first is every hit looked at.
 std::optional<engine::RaycastHit> SurfaceHit(const engine::Ray& ray, float maxDistance,
-                                             const std::vector<engine::Collider*>& surface) {
+                                             const std::vector<engine::Collider*>& surface,
+                                             bool everyHit) {
+    engine::RaycastHit nearest;
+    if (!everyHit) {
+        if (!engine::Physics::Raycast(ray, nearest, maxDistance, kBakeLayerMask,
+                                      engine::QueryTriggerInteraction::Ignore)) {
+            return std::nullopt;
+        }
+        if (std::find(surface.begin(), surface.end(), nearest.collider) != surface.end()) {
+            return nearest;
+        }
+    }
     for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(
              ray, maxDistance, kBakeLayerMask, engine::QueryTriggerInteraction::Ignore)) {
         if (std::find(surface.begin(), surface.end(), hit.collider) != surface.end()) {
@@ -228,7 +240,8 @@ void TileSurfaceBaker::Bake() {
             for (int k = 0; k <= cols; ++k) {
                 const Vector3 start = origin + x * (static_cast<float>(i) * m_step) +
                                       z * (static_cast<float>(k) * m_step);
-                const auto hit = SurfaceHit(engine::Ray(start, d), maxDistance, surface);
+                const auto hit =
+                    SurfaceHit(engine::Ray(start, d), maxDistance, surface, m_everyBakeHit);
                 samples.push_back(hit ? TileCornerSample{hit->point, true}
                                       : TileCornerSample{start, false});
             }

@@ -74,6 +74,9 @@ public:
     // Replaces the grid with a fresh one from the surface's colliders (none when the step is not
     // positive or a plane axis has no room).
     void Bake();
+    // With every set, each bake ray looks at every hit along it rather than first at the nearest:
+    // the reference the tests compare the bake with.
+    void SetEveryBakeHit(bool every) { m_everyBakeHit = every; }
     // Rewrites the Blocked flag of every valid cell: blocked when a collider of the mask
     // (triggers ignored) stands in the space in front of it.
     void RunChecks(int layerMask);
@@ -180,6 +183,7 @@ private:
     float m_bottomOffset = 0.0f;
     float m_offset = 0.0f;
     bool m_withChildren = false;
+    bool m_everyBakeHit = false;
     TileRaycastDirection m_raycastDirection = TileRaycastDirection::Forward;
     std::optional<TileGridSerializableNode> m_node;
     std::optional<TileGrid> m_grid;

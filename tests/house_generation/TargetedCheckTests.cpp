@@ -1,9 +1,11 @@
 // The mess steps check their grids again only near what they spawned; a new house built that way
 // is the house the full checks of every cell build from the same seed, on every shipped level:
 // the same finishes, items, mess and poses to the bit, the same grid flags left on every
-// surface and the same draws taken from the random source.
+// surface and the same draws taken from the random source. And bakes that take the nearest hit
+// first make the grids of bakes that look at every hit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -194,6 +196,47 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) {
         return std::string(param.param.location) + "_" + std::to_string(param.param.seed);
     });
+
+// Every grid of every shipped level, baked with the nearest hit first, is the grid the bake that
+// looks at every hit along each ray makes: validity and centre of every cell to the bit. The
+// levels' spawn blockers sit on the baking layer in front of their floors.
+class NearestHitBake : public ::testing::TestWithParam<std::string> {
+protected:
+    ::test_support::LogCapture m_log;
+    game::testing::TempFolder m_folder;
+};
+
+TEST_P(NearestHitBake, BakesTheGridsTheEveryHitBakeMakes) {
+    LevelRun run(m_folder.Path(), GetParam());
+    ASSERT_TRUE(run.loaded);
+    const auto cells = [](TileSurfaceBaker& baker) {
+        std::string text;
+        if (const TileGrid* grid = baker.HasGrid() ? baker.GetGrid() : nullptr) {
+            text = std::to_string(grid->Rows()) + "x" + std::to_string(grid->Cols());
+            for (const TileCell& cell : grid->Cells()) {
+                text += (cell.Valid ? " +" : " -") + Bits(cell.Center);
+            }
+        }
+        return text;
+    };
+    const std::vector<TileSurfaceBaker*> bakers =
+        run.runtime.FindObjectsOfType<TileSurfaceBaker>(true);
+    ASSERT_FALSE(bakers.empty());
+    int valid = 0;
+    for (TileSurfaceBaker* baker : bakers) {
+        baker->SetEveryBakeHit(true);
+        baker->Bake();
+        const std::string every = cells(*baker);
+        baker->SetEveryBakeHit(false);
+        baker->Bake();
+        EXPECT_EQ(cells(*baker), every) << baker->Object().Name();
+        valid += static_cast<int>(std::count(every.begin(), every.end(), '+'));
+    }
+    EXPECT_GT(valid, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, NearestHitBake, ::testing::ValuesIn(ShippedLocationKeys()),
+                         [](const auto& param) { return param.param; });
 
 }  // namespace
 }  // namespace game::test
