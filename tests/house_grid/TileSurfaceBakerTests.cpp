@@ -638,9 +638,13 @@ TEST_F(GridRoomTest, AFirstCheckWithAnotherMaskStartsFromAnUpToDateOne) {
         }
         return text;
     };
+    // Chunks are 1.25 m wide from -2: each of the layer 10 and 11 boxes shares a chunk with a
+    // box on layer 0, so that the other mask's capsule answers are used there.
     AddBoxBetween("Chest", {-1.9f, 0, -1.9f}, {-1.2f, 0.2f, -1.2f});
-    AddBoxBetween("Shelf", {0.3f, 0.1f, -1.0f}, {0.9f, 0.2f, 0.4f}, 10);
-    AddBoxBetween("Blocker", {-0.6f, 0, 0.6f}, {0.4f, 0.3f, 1.7f}, 11);
+    AddBoxBetween("Shelf", {0.6f, 0.1f, -0.7f}, {0.9f, 0.2f, -0.2f}, 10);
+    AddBoxBetween("Lamp", {1.3f, 0, 0.1f}, {1.6f, 0.5f, 0.4f});
+    AddBoxBetween("Blocker", {-0.6f, 0, 0.6f}, {-0.1f, 0.3f, 1.0f}, 11);
+    AddBoxBetween("Stool", {0.1f, 0, 1.3f}, {0.4f, 0.4f, 1.6f});
     AddBoxBetween("Crate", {1.1f, 0.15f, 1.1f}, {1.6f, 0.6f, 1.3f}, 10);
     game::TileRechecks checks(*baker);
     // All but 2 and 11, then all but 2 (wider), all but 2, 10 and 11 (narrower), every layer.
