@@ -1,7 +1,9 @@
 // Generating the largest new house of the shipped data (the lakeside house, ten rooms on two
 // storeys): each iteration loads its level with grids baked, then times the house's load with
 // nothing stored, which generates every templated room: finishes, doors, furniture, wall
-// furniture, dirt, holes, heaps and loose garbage, with a fixed seed.
+// furniture, dirt, holes, heaps and loose garbage, with a fixed seed. The second benchmark builds
+// the same house through the same steps with every grid check asking about every cell, the
+// reference the rechecks near spawned objects are measured against.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -18,6 +20,7 @@
 #include "core/data/ReferencesManager.h"
 #include "core/flow/Boot.h"
 #include "core/flow/GameLocationManager.h"
+#include "core/flow/LevelManager.h"
 #include "core/flow/SceneLoader.h"
 #include "core/save/GameSecrets.h"
 #include "engine/Log.h"
@@ -26,6 +29,7 @@
 #include "engine/Scene.h"
 #include "house/LevelItemsManagers.h"
 #include "house/grid/TileSurfaceBaker.h"
+#include "house/house/HouseGenerator.h"
 #include "house/house/HouseManager.h"
 #include "house/house/RoomController.h"
 #include "shipped_level.h"
@@ -55,7 +59,7 @@ public:
     }
 };
 
-void BM_GenerateLargestHouse(benchmark::State& state) {
+void GenerateLargestHouse(benchmark::State& state, bool fullChecks) {
     bench_level::ShippedData data;
     engine::Runtime& runtime = data.Runtime();
     const game::GameLocationData* location = data.Location(kLocation);
@@ -78,7 +82,26 @@ void BM_GenerateLargestHouse(benchmark::State& state) {
         house->Init();
         engine::Random::Seed(1234u);
         state.ResumeTiming();
-        house->Load();
+        if (!fullChecks) {
+            house->Load();
+        } else {
+            for (game::RoomController* room : house->Rooms()) {
+                room->InitFresh();
+            }
+            const game::LevelManager* level = game::LevelManager::Instance();
+            game::HouseGenerator generator(
+                engine::Random::Global(),
+                level != nullptr ? level->ObjectPoolController() : nullptr);
+            generator.SetFullChecks(true);
+            const LakesideTemplates templates;
+            for (const auto& [roomId, roomTemplate] :
+                 templates.RoomTemplates(game::LocationType::RealtyHouse)) {
+                if (game::RoomController* room = house->FindRoom(roomId)) {
+                    generator.GenerateRoom(*room, *roomTemplate, false);
+                }
+            }
+            house->DestroySpawnBlockers();
+        }
         state.PauseTiming();
         mess = 0;
         for (game::RoomController* room : house->Rooms()) {
@@ -89,6 +112,15 @@ void BM_GenerateLargestHouse(benchmark::State& state) {
     }
     state.counters["mess_objects"] = static_cast<double>(mess);
 }
+
+void BM_GenerateLargestHouse(benchmark::State& state) {
+    GenerateLargestHouse(state, false);
+}
 BENCHMARK(BM_GenerateLargestHouse)->Unit(benchmark::kMillisecond);
+
+void BM_GenerateLargestHouseFullChecks(benchmark::State& state) {
+    GenerateLargestHouse(state, true);
+}
+BENCHMARK(BM_GenerateLargestHouseFullChecks)->Unit(benchmark::kMillisecond);
 
 }  // namespace

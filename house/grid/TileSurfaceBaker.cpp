@@ -82,9 +82,21 @@ private:
 };
 
 // The nearest hit on one of the surface's colliders, passing through anything else on the
-// baking layer.
+// baking layer. The nearest hit on the layer is the answer when it is the surface's (both casts
+// measure every collider alike); only when something else comes first is every hit looked at.
 std::optional<engine::RaycastHit> SurfaceHit(const engine::Ray& ray, float maxDistance,
-                                             const std::vector<engine::Collider*>& surface) {
+                                             const std::vector<engine::Collider*>& surface,
+                                             bool everyHit) {
+    engine::RaycastHit nearest;
+    if (!everyHit) {
+        if (!engine::Physics::Raycast(ray, nearest, maxDistance, kBakeLayerMask,
+                                      engine::QueryTriggerInteraction::Ignore)) {
+            return std::nullopt;
+        }
+        if (std::find(surface.begin(), surface.end(), nearest.collider) != surface.end()) {
+            return nearest;
+        }
+    }
     for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(
              ray, maxDistance, kBakeLayerMask, engine::QueryTriggerInteraction::Ignore)) {
         if (std::find(surface.begin(), surface.end(), hit.collider) != surface.end()) {
@@ -228,7 +240,8 @@ void TileSurfaceBaker::Bake() {
             for (int k = 0; k <= cols; ++k) {
                 const Vector3 start = origin + x * (static_cast<float>(i) * m_step) +
                                       z * (static_cast<float>(k) * m_step);
-                const auto hit = SurfaceHit(engine::Ray(start, d), maxDistance, surface);
+                const auto hit =
+                    SurfaceHit(engine::Ray(start, d), maxDistance, surface, m_everyBakeHit);
                 samples.push_back(hit ? TileCornerSample{hit->point, true}
                                       : TileCornerSample{start, false});
             }
@@ -255,32 +268,30 @@ void TileSurfaceBaker::Bake() {
 }
 
 void TileSurfaceBaker::RunChecks(int layerMask) {
+    RunChecks(layerMask, nullptr);
+}
+
+void TileSurfaceBaker::RunChecks(int layerMask, std::vector<char>* boxFree) {
     if (!m_grid) {
         return;
     }
     TileGrid& grid = *m_grid;
     const LayerSwap onProbeLayer(SurfaceColliders(), kProbeLayer);
-
-    const Vector3 d = Direction();
-    const Vector3 far = m_bounds.center + m_bounds.extents - d * m_offset;
-    const Vector3 shift = BottomOffsetVector();
-    const float step = grid.Step();
-
+    if (boxFree != nullptr) {
+        boxFree->assign(grid.Chunks().size(), 0);
+    }
     std::vector<int> remembered;
-    for (const TileChunk& chunk : grid.Chunks()) {
+    for (std::size_t i = 0; i < grid.Chunks().size(); ++i) {
+        const TileChunk& chunk = grid.Chunks()[i];
+        const ChunkBox box = BoxOver(chunk);
+        const bool free = IsBoxFree(box.Center, box.Half, layerMask);
+        if (boxFree != nullptr) {
+            (*boxFree)[i] = free ? 1 : 0;
+        }
         const int r0 = static_cast<int>(chunk.Rect.x);
         const int c0 = static_cast<int>(chunk.Rect.y);
-        const int h = static_cast<int>(chunk.Rect.z);
-        const int w = static_cast<int>(chunk.Rect.w);
-        const Vector3 j = Vector3::Scale(-grid.YAxis(), Abs(far - chunk.Center));
-        const Vector3 center = chunk.Center + j / 2.0f + shift;
-        const Vector3 half =
-            Abs((grid.XAxis() * (chunk.Rect.z / 2.0f) + grid.ZAxis() * (chunk.Rect.w / 2.0f)) *
-                step) +
-            Abs(j / 2.0f);
-        const bool free = IsBoxFree(center, half, layerMask);
-        for (int r = r0; r < r0 + h; ++r) {
-            for (int c = c0; c < c0 + w; ++c) {
+        for (int r = r0; r < r0 + static_cast<int>(chunk.Rect.z); ++r) {
+            for (int c = c0; c < c0 + static_cast<int>(chunk.Rect.w); ++c) {
                 const int index = r * grid.Cols() + c;
                 if (free) {
                     grid.SetBlocked(index, false);
@@ -290,9 +301,26 @@ void TileSurfaceBaker::RunChecks(int layerMask) {
             }
         }
     }
+    CheckCells(layerMask, remembered);
+}
 
-    const float r = step / 2.0f;
-    for (const int index : remembered) {
+TileSurfaceBaker::ChunkBox TileSurfaceBaker::BoxOver(const TileChunk& chunk) const {
+    const TileGrid& grid = *m_grid;
+    const Vector3 d = Direction();
+    const Vector3 far = m_bounds.center + m_bounds.extents - d * m_offset;
+    const Vector3 j = Vector3::Scale(-grid.YAxis(), Abs(far - chunk.Center));
+    const Vector3 center = chunk.Center + j / 2.0f + BottomOffsetVector();
+    const Vector3 half =
+        Abs((grid.XAxis() * (chunk.Rect.z / 2.0f) + grid.ZAxis() * (chunk.Rect.w / 2.0f)) *
+            grid.Step()) +
+        Abs(j / 2.0f);
+    return {center, half};
+}
+
+void TileSurfaceBaker::CheckCells(int layerMask, const std::vector<int>& cells) {
+    TileGrid& grid = *m_grid;
+    const float r = grid.Step() / 2.0f;
+    for (const int index : cells) {
         const TileCell& cell = grid.Cells()[static_cast<std::size_t>(index)];
         if (!cell.Valid) {
             continue;
@@ -300,6 +328,167 @@ void TileSurfaceBaker::RunChecks(int layerMask) {
         const CellCapsule capsule = CapsuleOver(cell);
         grid.SetBlocked(index, !IsCapsuleFree(capsule.Point0, capsule.Point1, r, layerMask));
     }
+}
+
+TileGrid* TileSurfaceBaker::Check(float bottomOffset, float offset, int layerMask,
+                                  std::vector<char>& boxFree) {
+    m_bottomOffset = bottomOffset;
+    m_offset = offset;
+    TileGrid* grid = GetGrid();
+    RunChecks(layerMask, &boxFree);
+    return grid;
+}
+
+TileGrid* TileSurfaceBaker::CheckFromOtherMask(float bottomOffset, float offset, int layerMask,
+                                               const KeptCheck& kept, std::vector<char>& boxFree) {
+    m_bottomOffset = bottomOffset;
+    m_offset = offset;
+    TileGrid* grid = GetGrid();
+    if (grid == nullptr) {
+        return nullptr;
+    }
+    const std::vector<TileChunk>& chunks = grid->Chunks();
+    const bool narrower = (layerMask & ~kept.layerMask) == 0;
+    const bool wider = (kept.layerMask & ~layerMask) == 0;
+    if ((!narrower && !wider) || kept.boxFree.size() != chunks.size() ||
+        kept.blocked.size() != grid->Cells().size()) {
+        RunChecks(layerMask, &boxFree);
+        return grid;
+    }
+    const LayerSwap onProbeLayer(SurfaceColliders(), kProbeLayer);
+    boxFree.assign(chunks.size(), 0);
+    std::vector<int> remembered;
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        const TileChunk& chunk = chunks[i];
+        // A query with fewer layers finds a subset of what it found with more, and one with more
+        // a superset: what the other mask gave settles it either way it points.
+        const bool keptFree = kept.boxFree[i] == 1;
+        bool free = keptFree;
+        if (!(narrower && keptFree) && !(wider && !keptFree)) {
+            const ChunkBox box = BoxOver(chunk);
+            free = IsBoxFree(box.Center, box.Half, layerMask);
+        }
+        boxFree[i] = free ? 1 : 0;
+        const int r0 = static_cast<int>(chunk.Rect.x);
+        const int c0 = static_cast<int>(chunk.Rect.y);
+        for (int r = r0; r < r0 + static_cast<int>(chunk.Rect.z); ++r) {
+            for (int c = c0; c < c0 + static_cast<int>(chunk.Rect.w); ++c) {
+                const int index = r * grid->Cols() + c;
+                if (free) {
+                    grid->SetBlocked(index, false);
+                    continue;
+                }
+                // Under a box that was not free, the kept flag is what the cell's capsule gave.
+                const bool keptBlocked = kept.blocked[static_cast<std::size_t>(index)] != 0;
+                if (!keptFree && narrower && !keptBlocked) {
+                    grid->SetBlocked(index, false);
+                } else if (!keptFree && wider && keptBlocked) {
+                    grid->SetBlocked(index, true);
+                } else {
+                    remembered.push_back(index);
+                }
+            }
+        }
+    }
+    CheckCells(layerMask, remembered);
+    return grid;
+}
+
+TileGrid* TileSurfaceBaker::RecheckChunks(float bottomOffset, float offset, int layerMask,
+                                          std::span<const engine::Bounds> regions,
+                                          std::vector<char>* boxFree) {
+    m_bottomOffset = bottomOffset;
+    m_offset = offset;
+    TileGrid* grid = GetGrid();
+    if (grid == nullptr || regions.empty()) {
+        return grid;
+    }
+    const std::vector<TileChunk>& chunks = grid->Chunks();
+    if (boxFree != nullptr && boxFree->size() != chunks.size()) {
+        boxFree->assign(chunks.size(), kUnknown);
+    }
+    // A query finds only what overlaps its shape by more than the overlap tolerance; the margin
+    // is twenty times that.
+    constexpr float kMargin = 20.0f * engine::Physics::OverlapTolerance;
+    std::vector<engine::Bounds> grown(regions.begin(), regions.end());
+    for (engine::Bounds& region : grown) {
+        region.Expand(2.0f * kMargin);
+    }
+    const auto touched = [&](const Vector3& lo, const Vector3& hi) {
+        return std::any_of(grown.begin(), grown.end(), [&](const engine::Bounds& region) {
+            const Vector3 min = region.Min();
+            const Vector3 max = region.Max();
+            return lo.x <= max.x && min.x <= hi.x && lo.y <= max.y && min.y <= hi.y &&
+                   lo.z <= max.z && min.z <= hi.z;
+        });
+    };
+    const float r = grid->Step() / 2.0f;
+    const Vector3 radius(r, r, r);
+    struct Work {
+        std::size_t chunk;
+        bool boxTouched;
+        std::vector<int> cells;  // The valid cells whose capsules reach a region.
+    };
+    std::vector<Work> work;
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        const ChunkBox box = BoxOver(chunks[i]);
+        Work entry{i, touched(box.Center - box.Half, box.Center + box.Half), {}};
+        const int r0 = static_cast<int>(chunks[i].Rect.x);
+        const int c0 = static_cast<int>(chunks[i].Rect.y);
+        for (int row = r0; row < r0 + static_cast<int>(chunks[i].Rect.z); ++row) {
+            for (int col = c0; col < c0 + static_cast<int>(chunks[i].Rect.w); ++col) {
+                const TileCell& cell = grid->GetCell(row, col);
+                if (!cell.Valid) {
+                    continue;
+                }
+                const CellCapsule capsule = CapsuleOver(cell);
+                if (touched(Vector3::Min(capsule.Point0, capsule.Point1) - radius,
+                            Vector3::Max(capsule.Point0, capsule.Point1) + radius)) {
+                    entry.cells.push_back(row * grid->Cols() + col);
+                }
+            }
+        }
+        if (entry.boxTouched || !entry.cells.empty()) {
+            work.push_back(std::move(entry));
+        }
+    }
+    if (work.empty()) {
+        return grid;
+    }
+    const LayerSwap onProbeLayer(SurfaceColliders(), kProbeLayer);
+    std::vector<int> remembered;
+    for (Work& entry : work) {
+        const TileChunk& chunk = chunks[entry.chunk];
+        const char known = boxFree != nullptr ? (*boxFree)[entry.chunk] : kUnknown;
+        bool free = known == 1;
+        if (entry.boxTouched || (known != 0 && known != 1)) {
+            const ChunkBox box = BoxOver(chunk);
+            free = IsBoxFree(box.Center, box.Half, layerMask);
+        }
+        if (boxFree != nullptr) {
+            (*boxFree)[entry.chunk] = free ? 1 : 0;
+        }
+        const int r0 = static_cast<int>(chunk.Rect.x);
+        const int c0 = static_cast<int>(chunk.Rect.y);
+        if (!free && known == 0) {
+            // The box was not free before either: the other cells keep the answers their
+            // capsules gave, which nothing changed.
+            remembered.insert(remembered.end(), entry.cells.begin(), entry.cells.end());
+            continue;
+        }
+        for (int row = r0; row < r0 + static_cast<int>(chunk.Rect.z); ++row) {
+            for (int col = c0; col < c0 + static_cast<int>(chunk.Rect.w); ++col) {
+                const int index = row * grid->Cols() + col;
+                if (free) {
+                    grid->SetBlocked(index, false);
+                } else {
+                    remembered.push_back(index);
+                }
+            }
+        }
+    }
+    CheckCells(layerMask, remembered);
+    return grid;
 }
 
 TileSurfaceBaker::CellCapsule TileSurfaceBaker::CapsuleOver(const TileCell& cell) const {

@@ -74,6 +74,9 @@ public:
     // Replaces the grid with a fresh one from the surface's colliders (none when the step is not
     // positive or a plane axis has no room).
     void Bake();
+    // With every set, each bake ray looks at every hit along it rather than first at the nearest:
+    // the reference the tests compare the bake with.
+    void SetEveryBakeHit(bool every) { m_everyBakeHit = every; }
     // Rewrites the Blocked flag of every valid cell: blocked when a collider of the mask
     // (triggers ignored) stands in the space in front of it.
     void RunChecks(int layerMask);
@@ -84,6 +87,33 @@ public:
     // blocked exactly when the capsule over it is, and a free box over many cells only spares
     // their capsules. A missing grid is baked first, as for Check.
     TileGrid* RecheckCells(float offset, int layerMask, std::span<const engine::Bounds> regions);
+    // The same check, also giving per chunk whether its box was found free (1) or not (0).
+    TileGrid* Check(float bottomOffset, float offset, int layerMask, std::vector<char>& boxFree);
+    // Checks again, with these offsets, only where the checked space (the box over a chunk, the
+    // capsule over a valid cell) reaches into one of the regions (world boxes), each as Check
+    // does; every other cell keeps its flag. boxFree, when given, holds per chunk what its box
+    // gave at the last check (1 free, 0 not, anything else unknown) and is brought up to date;
+    // a chunk whose box is known to stand as it was asks only the capsules the regions reach,
+    // one whose box is unknown asks it and then every capsule it needs. When the grid holds the
+    // flags of a check with the same offsets and mask, and the world's colliders changed since
+    // only inside the regions, the flags are those a full check gives, bit for bit. A missing
+    // grid is baked first, as for Check.
+    TileGrid* RecheckChunks(float bottomOffset, float offset, int layerMask,
+                            std::span<const engine::Bounds> regions,
+                            std::vector<char>* boxFree = nullptr);
+    static constexpr char kUnknown = 2;
+    // What a check left: its mask, each cell's flag and each chunk's box answer.
+    struct KeptCheck {
+        int layerMask = 0;
+        std::vector<char> blocked;
+        std::vector<char> boxFree;
+    };
+    // The check with these offsets and mask, from a kept check with the same offsets whose mask
+    // holds this one's layers or lies within them, the world unchanged since: only the boxes and
+    // capsules whose answers the other mask leaves open are asked. The flags and boxFree are
+    // those Check gives. Masks that are neither get a full check.
+    TileGrid* CheckFromOtherMask(float bottomOffset, float offset, int layerMask,
+                                 const KeptCheck& kept, std::vector<char>& boxFree);
 
     const engine::Bounds& Bounds() const { return m_bounds; }
     float Step() const { return m_step; }
@@ -131,6 +161,17 @@ private:
     };
     // The capsule (radius half a step) over the cell, up to the far side of the checked space.
     CellCapsule CapsuleOver(const TileCell& cell) const;
+    struct ChunkBox {
+        engine::Vector3 Center;
+        engine::Vector3 Half;
+    };
+    // The box over the chunk, up to the far side of the checked space.
+    ChunkBox BoxOver(const TileChunk& chunk) const;
+    // RunChecks, also giving each chunk's box answer when boxFree is given.
+    void RunChecks(int layerMask, std::vector<char>* boxFree);
+    // Asks the capsule over each valid one of the cells (indices); the surface's colliders are
+    // on the probe layer already.
+    void CheckCells(int layerMask, const std::vector<int>& cells);
 
     // The colliders that form the surface.
     std::vector<engine::Collider*> SurfaceColliders() const;
@@ -142,6 +183,7 @@ private:
     float m_bottomOffset = 0.0f;
     float m_offset = 0.0f;
     bool m_withChildren = false;
+    bool m_everyBakeHit = false;
     TileRaycastDirection m_raycastDirection = TileRaycastDirection::Forward;
     std::optional<TileGridSerializableNode> m_node;
     std::optional<TileGrid> m_grid;

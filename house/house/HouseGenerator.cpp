@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "core/data/AssetManager.h"
 #include "core/data/ItemTemplates.h"
@@ -14,6 +15,7 @@
 #include "engine/Runtime.h"
 #include "house/decals/DecalProjector.h"
 #include "house/grid/TileGrid.h"
+#include "house/grid/TileRechecks.h"
 #include "house/grid/TileSurfaceBaker.h"
 #include "house/house/RoomController.h"
 #include "house/items/InteriorPlacer.h"
@@ -392,17 +394,28 @@ void HouseGenerator::GenerateMess(RoomController& room, const std::string& garba
         InteractiveSurface* surface = wall->Surface();
         TileSurfaceBaker* baker = surface != nullptr ? surface->Baker() : nullptr;
         engine::MeshFilter* mesh = surface != nullptr ? surface->MeshFilter() : nullptr;
-        SpawnDirtDecals(room, wall->UniqueId, baker, mesh, dirt);
+        // The surface's steps share its checks: a step's first check starts from the last one.
+        std::optional<TileRechecks> checks;
+        if (baker != nullptr) {
+            checks.emplace(*baker, m_fullChecks);
+        }
+        SpawnDirtDecals(room, wall->UniqueId, baker, mesh, dirt, checks ? &*checks : nullptr);
         if (canCreateHoles && surface != nullptr) {
-            SpawnWallHoles(room, *surface, wall->UniqueId, baker, dirt);
+            SpawnWallHoles(room, *surface, wall->UniqueId, baker, dirt,
+                           checks ? &*checks : nullptr);
         }
     }
     for (FloorController* floor : room.Floors()) {
         InteractiveSurface* surface = floor->Surface();
         TileSurfaceBaker* baker = surface != nullptr ? surface->Baker() : nullptr;
+        std::optional<TileRechecks> checks;
+        if (baker != nullptr) {
+            checks.emplace(*baker, m_fullChecks);
+        }
         SpawnDirtDecals(room, floor->UniqueId, baker,
-                        surface != nullptr ? surface->MeshFilter() : nullptr, dirt);
-        SpawnGarbageHeaps(room, baker, garbage);
+                        surface != nullptr ? surface->MeshFilter() : nullptr, dirt,
+                        checks ? &*checks : nullptr);
+        SpawnGarbageHeaps(room, baker, garbage, checks ? &*checks : nullptr);
     }
     const std::vector<FloorController*> floors = room.Floors();
     const std::vector<CeilingController*> ceilings = room.Ceilings();
@@ -414,7 +427,7 @@ void HouseGenerator::GenerateMess(RoomController& room, const std::string& garba
 
 void HouseGenerator::SpawnDirtDecals(RoomController& room, const std::string& surfaceId,
                                      TileSurfaceBaker* baker, engine::MeshFilter* meshFilter,
-                                     float dirt) {
+                                     float dirt, TileRechecks* shared) {
     if (dirt <= 0.0f) {
         return;
     }
@@ -422,7 +435,11 @@ void HouseGenerator::SpawnDirtDecals(RoomController& room, const std::string& su
         engine::Log::Error(kNoBaker + surfaceId);
         return;
     }
-    TileGrid* grid = baker->Check(0.25f, kDirtMask);
+    // A decal's collider is a thin mesh over its surface: the check after each asks physics
+    // again only near it.
+    std::optional<TileRechecks> own;
+    TileRechecks& checks = shared != nullptr ? *shared : own.emplace(*baker, m_fullChecks);
+    TileGrid* grid = checks.Check(0.0f, 0.25f, kDirtMask);
     if (grid == nullptr) {
         return;
     }
@@ -451,16 +468,17 @@ void HouseGenerator::SpawnDirtDecals(RoomController& room, const std::string& su
             BuildDecal(*spot, meshFilter, m_random);
             // The record keeps the pose the spot got before its decal was built.
             room.AddDirtySpot(spot);
+            checks.Changed(spot->Object());
         }
         Use(pick);
-        grid = baker->Check(kDirtMask);
+        grid = checks.Check(0.0f, baker->Offset(), kDirtMask);
     }
     m_used.clear();
 }
 
 void HouseGenerator::SpawnWallHoles(RoomController& room, InteractiveSurface& surface,
                                     const std::string& surfaceId, TileSurfaceBaker* baker,
-                                    float dirt) {
+                                    float dirt, TileRechecks* shared) {
     if (dirt <= 0.0f) {
         return;
     }
@@ -472,7 +490,9 @@ void HouseGenerator::SpawnWallHoles(RoomController& room, InteractiveSurface& su
         return;
     }
     const int count = m_random.Range(1, 3);
-    TileGrid* grid = baker->Check(0.25f, kBlockedMask);
+    std::optional<TileRechecks> own;
+    TileRechecks& checks = shared != nullptr ? *shared : own.emplace(*baker, m_fullChecks);
+    TileGrid* grid = checks.Check(0.0f, 0.25f, kBlockedMask);
     m_used.clear();
     std::vector<WallHole*> holes;
     for (int i = 0; i < count && grid != nullptr; ++i) {
@@ -491,9 +511,10 @@ void HouseGenerator::SpawnWallHoles(RoomController& room, InteractiveSurface& su
         if (hole != nullptr) {
             BuildDecal(*hole, surface.MeshFilter(), m_random);
             holes.push_back(hole);
+            checks.Changed(hole->Object());
         }
         Use(pick);
-        grid = baker->Check(kBlockedMask);
+        grid = checks.Check(0.0f, baker->Offset(), kBlockedMask);
     }
     m_used.clear();
     if (!holes.empty()) {
@@ -505,7 +526,7 @@ void HouseGenerator::SpawnWallHoles(RoomController& room, InteractiveSurface& su
 }
 
 void HouseGenerator::SpawnGarbageHeaps(RoomController& room, TileSurfaceBaker* floorBaker,
-                                       float garbage) {
+                                       float garbage, TileRechecks* shared) {
     if (garbage <= 0.0f) {
         return;
     }
@@ -513,7 +534,9 @@ void HouseGenerator::SpawnGarbageHeaps(RoomController& room, TileSurfaceBaker* f
         engine::Log::Error(kNoFloorBaker);
         return;
     }
-    TileGrid* grid = floorBaker->Check(0.25f, kHeapMask);
+    std::optional<TileRechecks> own;
+    TileRechecks& checks = shared != nullptr ? *shared : own.emplace(*floorBaker, m_fullChecks);
+    TileGrid* grid = checks.Check(0.0f, 0.25f, kHeapMask);
     if (grid == nullptr) {
         return;
     }
@@ -533,6 +556,7 @@ void HouseGenerator::SpawnGarbageHeaps(RoomController& room, TileSurfaceBaker* f
                 SpawnGarbage("GarbageHeapPrefab", parent, MiddleCell(*grid, pick).Center,
                              LocalEuler(parent, rotation), room.UniqueId())) {
             room.AddGarbage(heap);
+            checks.Changed(heap->Object());
         }
     }
 }
@@ -563,6 +587,9 @@ void HouseGenerator::SpawnRoomGarbage(RoomController& room, FloorController* flo
     }
     const float s = grid->Step();
     const int count = std::max(1, static_cast<int>(std::floor(grid->Area() * 0.8f * garbage)));
+    // Each size of garbage has its own checked space; a check of a size seen before asks physics
+    // again only near the garbage placed since.
+    TileRechecks checks(*floorBaker, m_fullChecks);
     for (int i = 0; i < count; ++i) {
         const std::string name = PickGarbageResource(garbageType);
         engine::SceneObject* object = AssetManager::InstantiateKeepPose(name, &room.GetTransform());
@@ -570,6 +597,7 @@ void HouseGenerator::SpawnRoomGarbage(RoomController& room, FloorController* flo
         if (item == nullptr) {
             engine::Log::Error("Garbage " + name + " can't be created; skipped");
             if (object != nullptr) {
+                checks.Changed(*object);
                 object->GetRuntime().Destroy(object);
             }
             continue;
@@ -579,11 +607,12 @@ void HouseGenerator::SpawnRoomGarbage(RoomController& room, FloorController* flo
         // The object sits on layer 2 while its own space is checked.
         const int layer = object->Layer();
         object->SetLayerRecursively(2);
-        grid = floorBaker->Check(height - z - 0.1f, z, kBlockedMask);
+        grid = checks.Check(height - z - 0.1f, z, kBlockedMask);
         object->SetLayerRecursively(layer);
         const std::vector<Vector4> rects =
             grid != nullptr ? grid->FreeRects(k, k) : std::vector<Vector4>{};
         if (rects.empty()) {
+            checks.Changed(*object);
             object->GetRuntime().Destroy(object);
             continue;
         }
@@ -595,6 +624,7 @@ void HouseGenerator::SpawnRoomGarbage(RoomController& room, FloorController* flo
         object->GetTransform().SetPositionAndRotation(position, rotation);
         item->InitNew(name, room.UniqueId());
         room.AddGarbage(item);
+        checks.Changed(*object);
     }
 }
 

@@ -24,6 +24,7 @@ class PlacementPreview;
 class RoomController;
 class RoomTemplate;
 class TileGrid;
+class TileRechecks;
 class TileSurfaceBaker;
 class ToolController;
 
@@ -37,8 +38,13 @@ class ToolController;
 // - a surface without a baker is logged and gets no mess of that step; nothing is dereferenced;
 // - no two mess objects of a kind share cells: the cells of every placed decal, hole and heap
 //   are kept blocked for the following searches of the same surface, on top of what physics
-//   sees (decals carry no collider, and heaps would otherwise reuse their rectangles);
+//   sees (a decal's collider is a thin mesh on the surface that need not cover its whole
+//   rectangle, and heaps would otherwise reuse their rectangles);
 // - a count of 0 spawns nothing.
+// - the steps of one surface share its checks: a check after a spawn asks physics again only
+//   about the chunks and cells the spawned colliders reach, and a step's first check starts
+//   from the last check of the surface when their masks nest; the flags are those a full check
+//   would give.
 //
 // Placement previews come from the level's object pool when there is one, otherwise from a
 // cache of this generator that is destroyed with it; either way each template's preview object
@@ -72,11 +78,16 @@ public:
 
     void GenerateMess(RoomController& room, const std::string& garbageType, float dirt,
                       float garbage, bool canCreateHoles);
+    // shared: the checks of the baker's grid that the surface's steps share (GenerateMess passes
+    // one per surface); nullptr: the step keeps its own.
     void SpawnDirtDecals(RoomController& room, const std::string& surfaceId,
-                         TileSurfaceBaker* baker, engine::MeshFilter* meshFilter, float dirt);
+                         TileSurfaceBaker* baker, engine::MeshFilter* meshFilter, float dirt,
+                         TileRechecks* shared = nullptr);
     void SpawnWallHoles(RoomController& room, InteractiveSurface& surface,
-                        const std::string& surfaceId, TileSurfaceBaker* baker, float dirt);
-    void SpawnGarbageHeaps(RoomController& room, TileSurfaceBaker* floorBaker, float garbage);
+                        const std::string& surfaceId, TileSurfaceBaker* baker, float dirt,
+                        TileRechecks* shared = nullptr);
+    void SpawnGarbageHeaps(RoomController& room, TileSurfaceBaker* floorBaker, float garbage,
+                           TileRechecks* shared = nullptr);
     void SpawnRoomGarbage(RoomController& room, FloorController* floor, CeilingController* ceiling,
                           float garbage, const std::string& garbageType);
     // "car_service_garbage" draws from the car-service table, anything else from the live-room.
@@ -90,6 +101,10 @@ public:
     // How many preview objects this generator has made (pooled ones not counted).
     int PreviewsCreated() const { return m_previewsCreated; }
 
+    // With full set, every grid check of the mess steps asks physics about every cell, as
+    // before rechecks near the spawned objects: the reference the tests compare with.
+    void SetFullChecks(bool full) { m_fullChecks = full; }
+
 private:
     ToolController* TakePreview(const ItemBase& item, bool (*isKind)(ToolController&));
     // Cells of the placed objects of the current surface, kept blocked over every check.
@@ -102,6 +117,7 @@ private:
     std::vector<engine::Handle<ToolController>> m_made;
     std::vector<engine::Vector4> m_used;
     int m_previewsCreated = 0;
+    bool m_fullChecks = false;
 };
 
 template <class T>

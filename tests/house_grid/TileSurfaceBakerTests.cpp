@@ -12,6 +12,7 @@
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/physics/Physics.h"
+#include "house/grid/TileRechecks.h"
 #include "house/grid/TileSurfaceBaker.h"
 #include "support/LogCapture.h"
 
@@ -460,6 +461,211 @@ TEST(TileCornersFlat, DepthToleranceAndMissedCorners) {
         EXPECT_EQ(game::TileCornersFlat(c.a, c.b, c.a, c.a, c.origin, Vector3::Down()), c.flat)
             << c.name;
     }
+}
+
+// Checking again only the chunks near what came, went or moved gives every flag of a full check,
+// on a flat floor and on one whose chunks straddle a step, with and without a bottom offset.
+TEST_F(GridRoomTest, RecheckChunksNearChangesMatchesAFullCheck) {
+    engine::SceneObject* stepped = runtime.CreateObject("SteppedFloor");
+    AddSlab("High", {-1.0f, 0.15f, 0}, {2.2f, 0.1f, 4.2f}, 0, stepped);
+    AddSlab("Low", {1.1f, -0.25f, 0}, {2.0f, 0.1f, 4.2f}, 0, stepped);
+    struct Surface {
+        const char* name;
+        TileSurfaceBaker* baker;
+    };
+    TileSurfaceBaker* flat = FloorBaker();
+    TileSurfaceBaker* step =
+        AddBaker(*stepped, TileRaycastDirection::Down, Bounds({0, 0, 6}, {4, 0.6f, 4}), 1.0f);
+    stepped->GetTransform().SetPosition({0, 0, 6});
+    step->SetBounds(Bounds({0, 0, 6}, {4, 0.6f, 4}));
+    step->SetWithChildren(true);
+    step->Bake();
+    ASSERT_TRUE(step->HasGrid());
+    const auto flags = [](const TileGrid& grid) {
+        std::string text;
+        for (const auto& cell : grid.Cells()) {
+            text += cell.Blocked ? '#' : '.';
+        }
+        return text;
+    };
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    const auto boundsOf = [](engine::SceneObject* object) {
+        return object->GetComponent<engine::BoxCollider>()->GetBounds();
+    };
+    for (const Surface& surface : {Surface{"flat", flat}, Surface{"stepped", step}}) {
+        const Vector3 middle = surface.baker->Bounds().center;
+        for (const float bottom : {0.0f, 0.4f}) {
+            for (const float offset : {0.3f, 2.0f}) {
+                SCOPED_TRACE(std::string(surface.name) + " bottom " + std::to_string(bottom) +
+                             " offset " + std::to_string(offset));
+                std::vector<engine::SceneObject*> boxes;
+                surface.baker->Check(bottom, offset, kAllButProbe);
+                const auto somewhere = [&] {
+                    return middle + Vector3(unit(random) * 3.6f - 1.8f, unit(random) * 1.2f - 0.3f,
+                                            unit(random) * 3.6f - 1.8f);
+                };
+                for (int change = 0; change < 30; ++change) {
+                    std::vector<Bounds> regions;
+                    const float pick = unit(random);
+                    if (pick < 0.5f || boxes.empty()) {
+                        engine::SceneObject* box =
+                            AddBox("Junk", somewhere(),
+                                   {0.05f + unit(random) * 0.5f, 0.05f + unit(random) * 0.5f,
+                                    0.05f + unit(random) * 0.5f});
+                        box->GetTransform().SetRotation(engine::Quaternion::Euler(
+                            unit(random) * 360.0f, unit(random) * 360.0f, unit(random) * 360.0f));
+                        boxes.push_back(box);
+                        regions.push_back(boundsOf(box));
+                    } else if (pick < 0.8f) {
+                        engine::SceneObject* box = boxes[random() % boxes.size()];
+                        regions.push_back(boundsOf(box));
+                        box->GetTransform().SetPosition(somewhere());
+                        regions.push_back(boundsOf(box));
+                    } else {
+                        const std::size_t index = random() % boxes.size();
+                        regions.push_back(boundsOf(boxes[index]));
+                        boxes[index]->SetActive(false);
+                        boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(index));
+                    }
+                    const std::string rechecked =
+                        flags(*surface.baker->RecheckChunks(bottom, offset, kAllButProbe, regions));
+                    EXPECT_EQ(surface.baker->BottomOffset(), bottom);
+                    EXPECT_EQ(surface.baker->Offset(), offset);
+                    ASSERT_EQ(rechecked, flags(*surface.baker->Check(bottom, offset, kAllButProbe)))
+                        << "change " << change;
+                }
+                EXPECT_NE(flags(*surface.baker->Check(bottom, offset, kAllButProbe)).find('#'),
+                          std::string::npos);
+                for (engine::SceneObject* box : boxes) {
+                    box->SetActive(false);
+                }
+            }
+        }
+    }
+    // A box under the high half of a straddling chunk, reaching down to the low cells: the
+    // chunk's box misses it, so a full check frees those cells and so does the recheck.
+    step->Check(0.3f, kAllButProbe);
+    engine::SceneObject* under =
+        AddBoxBetween("UnderTheStep", {0.15f, -0.2f, 4.3f}, {0.4f, 0.15f, 4.6f});
+    const Bounds regions[] = {boundsOf(under)};
+    const std::string rechecked = flags(*step->RecheckChunks(0.0f, 0.3f, kAllButProbe, regions));
+    EXPECT_EQ(rechecked, flags(*step->Check(0.3f, kAllButProbe)));
+    ASSERT_TRUE(step->GetGrid()->GetCell(9, 1).Valid);
+    EXPECT_FALSE(step->GetGrid()->GetCell(9, 1).Blocked);
+    // Without a region nothing is asked again: a box that came unannounced is not seen.
+    flat->Check(2.0f, kAllButProbe);
+    const std::string before = flags(*flat->GetGrid());
+    AddBoxBetween("Unannounced", {0, 0, 0}, {1, 1, 1});
+    EXPECT_EQ(flags(*flat->RecheckChunks(0.0f, 2.0f, kAllButProbe, {})), before);
+}
+
+// Rechecks kept per offsets and mask, with the caller blocking cells of its own between checks:
+// each check gives the flags of a full one, whatever was written in between; the first check of
+// each set of offsets runs in full, the later ones near the reported changes only.
+TEST_F(GridRoomTest, RechecksKeepEachCheckedSpaceAndMatchFullChecks) {
+    TileSurfaceBaker* baker = FloorBaker();
+    const auto flags = [](const TileGrid& grid) {
+        std::string text;
+        for (const auto& cell : grid.Cells()) {
+            text += cell.Blocked ? '#' : '.';
+        }
+        return text;
+    };
+    struct Space {
+        float bottom;
+        float offset;
+        int mask;
+    };
+    const Space spaces[] = {
+        {0.0f, 0.25f, kAllButProbe}, {1.2f, 0.5f, kAllButProbe}, {0.0f, 0.25f, -2053}};
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "full" : "targeted");
+        game::TileRechecks checks(*baker, full);
+        std::mt19937 random(3);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        std::vector<engine::SceneObject*> boxes;
+        for (int round = 0; round < 24; ++round) {
+            const Space& space = spaces[round % 3];
+            TileGrid* grid = checks.Check(space.bottom, space.offset, space.mask);
+            ASSERT_NE(grid, nullptr);
+            const std::string got = flags(*grid);
+            ASSERT_EQ(got, flags(*baker->Check(space.bottom, space.offset, space.mask)))
+                << "round " << round;
+            // What the caller keeps blocked for its own searches.
+            for (int cell = 0; cell < 40; ++cell) {
+                grid->SetBlocked(static_cast<int>(random() % grid->Cells().size()), true);
+            }
+            // Something comes (on the layer the second mask leaves out every third time), goes
+            // or moves.
+            if (boxes.empty() || unit(random) < 0.6f) {
+                engine::SceneObject* box = AddBox(
+                    "Junk",
+                    {unit(random) * 3.6f - 1.8f, unit(random) * 1.8f, unit(random) * 3.6f - 1.8f},
+                    Vector3(0.1f + unit(random) * 0.4f), round % 3 == 0 ? 11 : 0);
+                boxes.push_back(box);
+                checks.Changed(*box);
+            } else if (unit(random) < 0.5f) {
+                engine::SceneObject* box = boxes[random() % boxes.size()];
+                checks.Changed(*box);
+                box->GetTransform().SetPosition(
+                    {unit(random) * 3.6f - 1.8f, unit(random) * 1.8f, unit(random) * 3.6f - 1.8f});
+                checks.Changed(*box);
+            } else {
+                const std::size_t index = random() % boxes.size();
+                boxes[index]->SetActive(false);
+                checks.Changed(*boxes[index]);
+                boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(index));
+            }
+        }
+        EXPECT_EQ(checks.FullChecks(), full ? 24 : 3);
+        EXPECT_EQ(checks.Rechecks(), full ? 0 : 21);
+        for (engine::SceneObject* box : boxes) {
+            box->SetActive(false);
+        }
+    }
+}
+
+// A first check whose mask holds or lies within the mask of an up-to-date check with the same
+// offsets starts from that one and still gives the flags of a full check; once something
+// changed, a check with yet another mask runs in full.
+TEST_F(GridRoomTest, AFirstCheckWithAnotherMaskStartsFromAnUpToDateOne) {
+    TileSurfaceBaker* baker = FloorBaker();
+    const auto flags = [](const TileGrid& grid) {
+        std::string text;
+        for (const auto& cell : grid.Cells()) {
+            text += cell.Blocked ? '#' : '.';
+        }
+        return text;
+    };
+    // Chunks are 1.25 m wide from -2: each of the layer 10 and 11 boxes shares a chunk with a
+    // box on layer 0, so that the other mask's capsule answers are used there.
+    AddBoxBetween("Chest", {-1.9f, 0, -1.9f}, {-1.2f, 0.2f, -1.2f});
+    AddBoxBetween("Shelf", {0.6f, 0.1f, -0.7f}, {0.9f, 0.2f, -0.2f}, 10);
+    AddBoxBetween("Lamp", {1.3f, 0, 0.1f}, {1.6f, 0.5f, 0.4f});
+    AddBoxBetween("Blocker", {-0.6f, 0, 0.6f}, {-0.1f, 0.3f, 1.0f}, 11);
+    AddBoxBetween("Stool", {0.1f, 0, 1.3f}, {0.4f, 0.4f, 1.6f});
+    AddBoxBetween("Crate", {1.1f, 0.15f, 1.1f}, {1.6f, 0.6f, 1.3f}, 10);
+    game::TileRechecks checks(*baker);
+    // All but 2 and 11, then all but 2 (wider), all but 2, 10 and 11 (narrower), every layer.
+    const int masks[] = {-2053, kAllButProbe, -3077, -1};
+    std::vector<std::string> seen;
+    for (const int mask : masks) {
+        const std::string got = flags(*checks.Check(0.0f, 0.25f, mask));
+        EXPECT_EQ(got, flags(*baker->Check(0.0f, 0.25f, mask))) << mask;
+        seen.push_back(got);
+    }
+    EXPECT_EQ(checks.FullChecks(), 1);
+    EXPECT_EQ(checks.Rechecks(), 3);
+    // Each mask sees what the others do not.
+    EXPECT_NE(seen[0], seen[1]);
+    EXPECT_NE(seen[0], seen[2]);
+    // Something moved: the first check of another mask runs in full.
+    engine::SceneObject* moved = AddBoxBetween("Bin", {1.2f, 0, -1.8f}, {1.5f, 0.4f, -1.5f});
+    checks.Changed(*moved);
+    const std::string got = flags(*checks.Check(0.0f, 0.25f, -9));
+    EXPECT_EQ(got, flags(*baker->Check(0.0f, 0.25f, -9)));
+    EXPECT_EQ(checks.FullChecks(), 2);
 }
 
 }  // namespace
