@@ -24,6 +24,7 @@
 #include "house/mess/GarbageItem.h"
 #include "house/mess/WallHole.h"
 #include "house/surfaces/InteractiveSurface.h"
+#include "house_generation/HouseContents.h"
 #include "house_house/HouseLevelFixture.h"
 #include "support/LogCapture.h"
 
@@ -94,43 +95,7 @@ public:
     HouseManager& House() { return *run.house; }
 
     // Everything the player finds in the house, with poses.
-    std::vector<std::string> Snapshot() {
-        std::vector<std::string> lines;
-        for (RoomController* room : House().Rooms()) {
-            const std::string id = room->UniqueId() + " ";
-            const auto finishes = [&](const auto& pieces) {
-                for (auto* piece : pieces) {
-                    lines.push_back(id + piece->UniqueId + " " +
-                                    piece->Surface()->AppliedItem().Name());
-                }
-            };
-            finishes(room->Walls());
-            finishes(room->Floors());
-            finishes(room->Ceilings());
-            for (DirtySpot* spot : room->DirtySpots()) {
-                lines.push_back(id + "dirt " + spot->Record().PrefabName + " " +
-                                spot->Record().SurfaceId + Pose(spot->GetTransform()));
-            }
-            for (WallHole* hole : room->WallHoles()) {
-                lines.push_back(id + "hole " + hole->Record().PrefabName + " " +
-                                hole->Record().SurfaceId + Pose(hole->GetTransform()));
-            }
-            for (GarbageItem* garbage : room->Garbage()) {
-                lines.push_back(id + "garbage " + garbage->Record().PrefabName +
-                                Pose(garbage->GetTransform()));
-            }
-            for (InteriorPlacer* slot : room->InteriorPlacers()) {
-                lines.push_back(id + "slot " + slot->UniqueId() + " " + slot->PlacedItem().Name());
-            }
-        }
-        for (auto* item : furniture->Items()) {
-            lines.push_back("furniture " + item->MainItem().Name() + Pose(item->GetTransform()));
-        }
-        for (auto* item : wall->Items()) {
-            lines.push_back("wall " + item->MainItem().Name() + Pose(item->GetTransform()));
-        }
-        return lines;
-    }
+    std::vector<std::string> Snapshot() { return HouseContents(House(), *furniture, *wall, Pose); }
 
     LevelRun run;
     std::vector<engine::Bounds> blockers;
