@@ -10,6 +10,7 @@
 #include <regex>
 
 #include "LawnFixtures.h"
+#include "WholeYardScatter.h"
 #include "core/data/ItemTemplates.h"
 #include "core/events/GameEvents.h"
 #include "engine/Random.h"
@@ -214,32 +215,11 @@ TEST(OutsideSpaceWorlds, JunkLiesWhereAWholeYardCheckForEveryPiecePutsIt) {
                 CrowdedYard crowded(c.spot);
                 OutsideSpaceManager& yard = *crowded.yard;
                 engine::Random::Seed(seed);
-                for (int n = 0; n < count; ++n) {
-                    const std::string name =
-                        OutsideSpaceManager::GarbageResourceName(engine::Random::Range(0, 14));
-                    GarbageItem* piece =
-                        SpawnGarbage(name, &yard.GetTransform(), yard.GetTransform().Position(),
-                                     engine::Vector3(), "backyard");
-                    ASSERT_NE(piece, nullptr) << name;
-                    const float m = piece->Bounds.Size().Magnitude();
-                    TileGrid& grid = *crowded.baker->Check(m, -5);
-                    const int cells = std::max(1, static_cast<int>(std::ceil(m / grid.Step())));
-                    const std::vector<engine::Vector4> rects = grid.FreeRects(cells, cells);
-                    if (rects.empty()) {
-                        piece->Object().SetActive(false);
-                        continue;
-                    }
-                    const engine::Vector4& rect = rects[static_cast<std::size_t>(
-                        engine::Random::Range(0, static_cast<int>(rects.size())))];
-                    const TileCell& cell = grid.GetCell(static_cast<int>(rect.x + rect.z * 0.5f),
-                                                        static_cast<int>(rect.y + rect.w * 0.5f));
-                    const engine::Quaternion rotation = engine::Random::RotationUniform();
-                    piece->GetTransform().SetPositionAndRotation(
-                        cell.Center - grid.YAxis() * (m * 0.5f) - rotation * piece->Bounds.center,
-                        rotation);
-                    piece->InitNew(name, "backyard");
-                    reference.push_back(CrowdedYard::Describe(*piece));
-                }
+                ScatterWithWholeYardChecks(yard, *crowded.baker, count,
+                                           [&](GarbageItem& piece, const std::string& name) {
+                                               piece.InitNew(name, "backyard");
+                                               reference.push_back(CrowdedYard::Describe(piece));
+                                           });
             }
             EXPECT_EQ(generated, reference) << c.where << ", seed " << seed;
             // The yard fills up: some pieces find no room.

@@ -20,6 +20,7 @@
 #include "house/mess/GarbageItem.h"
 #include "house/mess/MessSpawning.h"
 #include "house_house/HouseLevelFixture.cpp"  // NOLINT(bugprone-suspicious-include)
+#include "house_lawn/WholeYardScatter.h"
 #include "support/LogCapture.h"
 #include "world/LevelEnvironment.h"
 #include "world/environment/DayNightCycle.h"
@@ -261,30 +262,10 @@ TEST_F(ShippedYard, JunkLiesWhereAWholeYardCheckForEveryPiecePutsIt) {
     engine::Random::Seed(31);
     std::vector<std::string> reference;
     const int count = static_cast<int>(std::floor(baker.GetGrid()->Area() * 0.2f * 0.5f));
-    for (int n = 0; n < count; ++n) {
-        const std::string name =
-            OutsideSpaceManager::GarbageResourceName(engine::Random::Range(0, 14));
-        GarbageItem* piece =
-            SpawnGarbage(name, &yard.GetTransform(), yard.GetTransform().Position(),
-                         engine::Vector3(), "backyard");
-        ASSERT_NE(piece, nullptr) << name;
-        const float m = piece->Bounds.Size().Magnitude();
-        TileGrid& grid = *baker.Check(m, -5);
-        const int c = std::max(1, static_cast<int>(std::ceil(m / grid.Step())));
-        const std::vector<engine::Vector4> rects = grid.FreeRects(c, c);
-        if (rects.empty()) {
-            piece->Object().SetActive(false);
-            continue;
-        }
-        const engine::Vector4& rect = rects[static_cast<std::size_t>(
-            engine::Random::Range(0, static_cast<int>(rects.size())))];
-        const TileCell& cell = grid.GetCell(static_cast<int>(rect.x + rect.z * 0.5f),
-                                            static_cast<int>(rect.y + rect.w * 0.5f));
-        const engine::Quaternion rotation = engine::Random::RotationUniform();
-        piece->GetTransform().SetPositionAndRotation(
-            cell.Center - grid.YAxis() * (m * 0.5f) - rotation * piece->Bounds.center, rotation);
-        reference.push_back(name + " " + Pose(piece->GetTransform()));
-    }
+    ScatterWithWholeYardChecks(yard, baker, count,
+                               [&](GarbageItem& piece, const std::string& name) {
+                                   reference.push_back(name + " " + Pose(piece.GetTransform()));
+                               });
     EXPECT_EQ(generated, reference);
 }
 
