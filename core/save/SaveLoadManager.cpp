@@ -99,6 +99,28 @@ void ComponentSaver<Saveable>::KeepUnparsable(const Saveable& component) {
 }
 
 template <class Saveable>
+typename ComponentSaver<Saveable>::EntryOutcome ComponentSaver<Saveable>::SaveEntry(
+    SecureFileStorage& store, const engine::Handle<Saveable>& entry, bool sync,
+    std::size_t* saved) {
+    Saveable* component = entry.Get();
+    if (component == nullptr) {
+        engine::Log::Error("componentToSave is NULL");
+        return EntryOutcome::Gone;
+    }
+    if (!component->IsDirty()) {
+        return EntryOutcome::Clean;
+    }
+    if (!Save(store, *component, entry, sync)) {
+        return EntryOutcome::Failed;
+    }
+    component->SetDirty(false);
+    if (saved != nullptr) {
+        ++*saved;
+    }
+    return EntryOutcome::Saved;
+}
+
+template <class Saveable>
 bool ComponentSaver<Saveable>::SaveAll(bool sync, std::size_t* saved) {
     // A copy: a component may register or unregister others while it serialises.
     const std::vector<engine::Handle<Saveable>> components = m_components;
@@ -108,22 +130,11 @@ bool ComponentSaver<Saveable>::SaveAll(bool sync, std::size_t* saved) {
     }
     bool droppedGone = false;
     for (const auto& entry : components) {
-        Saveable* component = entry.Get();
-        if (component == nullptr) {
-            engine::Log::Error("componentToSave is NULL");
-            droppedGone = true;
-            continue;
-        }
-        if (!component->IsDirty()) {
-            continue;
-        }
-        if (!Save(store, *component, entry, sync)) {
+        const EntryOutcome outcome = SaveEntry(store, entry, sync, saved);
+        if (outcome == EntryOutcome::Failed) {
             return false;
         }
-        component->SetDirty(false);
-        if (saved != nullptr) {
-            ++*saved;
-        }
+        droppedGone = droppedGone || outcome == EntryOutcome::Gone;
     }
     if (droppedGone) {
         EraseEntries([](const auto& entry) { return !entry; });
@@ -148,22 +159,14 @@ bool ComponentSaver<Saveable>::ContinuePass(std::chrono::steady_clock::time_poin
         // A copy, and the place moved on first, so the erase of any entry keeps it right.
         const engine::Handle<Saveable> entry = m_components[*m_passNext];
         ++*m_passNext;
-        Saveable* component = entry.Get();
-        if (component == nullptr) {
-            engine::Log::Error("componentToSave is NULL");
-            droppedGone = true;
-            continue;
-        }
-        if (!component->IsDirty()) {
-            continue;
-        }
-        if (!Save(store, *component, entry, false)) {
+        const EntryOutcome outcome = SaveEntry(store, entry, false, saved);
+        if (outcome == EntryOutcome::Failed) {
             over = true;
             break;
         }
-        component->SetDirty(false);
-        if (saved != nullptr) {
-            ++*saved;
+        droppedGone = droppedGone || outcome == EntryOutcome::Gone;
+        if (outcome != EntryOutcome::Saved) {
+            continue;
         }
         if (std::chrono::steady_clock::now() >= deadline) {
             break;

@@ -106,6 +106,11 @@ protected:
     static const std::string& Password();
 
 private:
+    // What saving one registered entry came to: its component gone, clean (nothing to do),
+    // saved (its text handed over, then clean), or failed (it stays dirty).
+    enum class EntryOutcome { Gone, Clean, Saved, Failed };
+    EntryOutcome SaveEntry(SecureFileStorage& store, const engine::Handle<Saveable>& entry,
+                           bool sync, std::size_t* saved);
     // handle: the registry's handle of the component (making one from a pointer casts).
     bool Save(SecureFileStorage& store, Saveable& component, const engine::Handle<Saveable>& handle,
               bool sync);
