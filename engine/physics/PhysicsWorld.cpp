@@ -895,6 +895,10 @@ struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
             ClosestRayResultCallback::addSingleResult(result, true);
         }
     }
+    const btVector3& From() const { return m_rayFromWorld; }
+    const btVector3& To() const { return m_rayToWorld; }
+    // Whether a hit this far along could still be taken (before the filter is asked).
+    bool Wants(btScalar fraction) const { return fraction < m_closestHitFraction; }
     Filter filter;
 };
 
@@ -926,6 +930,12 @@ struct AllRays : btCollisionWorld::RayResultCallback {
         }
         hits.push_back({object, fraction, normal});
     }
+    void AddExact(const btCollisionObject* object, btScalar fraction, const btVector3& normal) {
+        Add(object, fraction, normal);
+    }
+    const btVector3& From() const { return from; }
+    const btVector3& To() const { return to; }
+    static bool Wants(btScalar /*fraction*/) { return true; }
     struct Hit {
         const btCollisionObject* object = nullptr;
         btScalar fraction = 1;
@@ -1062,9 +1072,11 @@ btTransform At(const btVector3& point) {
     return btTransform(btQuaternion::getIdentity(), point);
 }
 
-// The nearest hit of the ray on the record's collider joins the callback when it is nearer than
-// what the callback holds. Sure box hits are taken from the slab test; the rest from Bullet.
-void RayAgainstRecord(const Record& record, ClosestRay& callback) {
+// The ray's hit on the record's collider joins the callback (ClosestRay: when it is nearer than
+// what the callback holds; AllRays: always). Sure box hits are taken from the slab test; the rest
+// from Bullet.
+template <class Callback>
+void RayAgainstRecord(const Record& record, Callback& callback) {
     if (!callback.filter.hitTriggers && record.trigger) {
         return;
     }
@@ -1073,13 +1085,12 @@ void RayAgainstRecord(const Record& record, ClosestRay& callback) {
         btScalar fraction = 0;
         btVector3 normal;
         const btTransform pose = record.Pose();
-        switch (RayAgainstBox(pose, record.Size(), callback.m_rayFromWorld, callback.m_rayToWorld,
-                              fraction, normal)) {
+        switch (
+            RayAgainstBox(pose, record.Size(), callback.From(), callback.To(), fraction, normal)) {
             case BoxRay::Miss:
                 return;
             case BoxRay::Hit:
-                if (fraction < callback.m_closestHitFraction &&
-                    PhysicsWorld::Accepts(record, callback.filter)) {
+                if (callback.Wants(fraction) && PhysicsWorld::Accepts(record, callback.filter)) {
                     callback.AddExact(object, fraction, pose.getBasis() * normal);
                 }
                 return;
@@ -1088,35 +1099,7 @@ void RayAgainstRecord(const Record& record, ClosestRay& callback) {
         }
     }
     if (PhysicsWorld::Accepts(record, callback.filter)) {
-        btCollisionWorld::rayTestSingle(At(callback.m_rayFromWorld), At(callback.m_rayToWorld),
-                                        object, object->getCollisionShape(),
-                                        object->getWorldTransform(), callback);
-    }
-}
-
-void RayAgainstRecord(const Record& record, AllRays& callback) {
-    if (!callback.filter.hitTriggers && record.trigger) {
-        return;
-    }
-    btCollisionObject* object = record.object;
-    if (record.kind == Kind::Box) {
-        btScalar fraction = 0;
-        btVector3 normal;
-        const btTransform pose = record.Pose();
-        switch (RayAgainstBox(pose, record.Size(), callback.from, callback.to, fraction, normal)) {
-            case BoxRay::Miss:
-                return;
-            case BoxRay::Hit:
-                if (PhysicsWorld::Accepts(record, callback.filter)) {
-                    callback.Add(object, fraction, pose.getBasis() * normal);
-                }
-                return;
-            case BoxRay::Unsure:
-                break;
-        }
-    }
-    if (PhysicsWorld::Accepts(record, callback.filter)) {
-        btCollisionWorld::rayTestSingle(At(callback.from), At(callback.to), object,
+        btCollisionWorld::rayTestSingle(At(callback.From()), At(callback.To()), object,
                                         object->getCollisionShape(), object->getWorldTransform(),
                                         callback);
     }
