@@ -27,6 +27,7 @@
 #include "house_generation/HouseContents.h"
 #include "house_house/HouseLevelFixture.h"
 #include "support/LogCapture.h"
+#include "support/PoseText.h"
 
 namespace game::test {
 namespace {
@@ -34,15 +35,6 @@ namespace {
 constexpr const char* kCottage = "house_small_cottage";
 constexpr const char* kFlat = "work_flat";
 constexpr std::uint32_t kSeed = 20261230u;
-
-std::string Pose(const engine::Transform& transform) {
-    const engine::Vector3 p = transform.Position();
-    const engine::Vector3 e = transform.EulerAngles();
-    char text[96];
-    std::snprintf(text, sizeof text, "(%.3f %.3f %.3f / %.1f %.1f %.1f)", p.x, p.y, p.z, e.x, e.y,
-                  e.z);
-    return text;
-}
 
 bool Inside(const engine::Bounds& box, const engine::Vector3& point) {
     const engine::Vector3 min = box.Min();

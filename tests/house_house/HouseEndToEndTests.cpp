@@ -15,6 +15,7 @@
 #include "house/mess/WallHole.h"
 #include "house_house/HouseLevelFixture.h"
 #include "support/LogCapture.h"
+#include "support/PoseText.h"
 
 namespace game::test {
 namespace {
@@ -34,15 +35,6 @@ struct HouseState {
 
     bool operator==(const HouseState&) const = default;
 };
-
-std::string Pose(const engine::Transform& transform) {
-    const engine::Vector3 p = transform.Position();
-    const engine::Vector3 e = transform.EulerAngles();
-    char text[96];
-    std::snprintf(text, sizeof text, "(%.3f %.3f %.3f / %.1f %.1f %.1f)", p.x, p.y, p.z, e.x, e.y,
-                  e.z);
-    return text;
-}
 
 HouseState StateOf(HouseManager& house) {
     HouseState state;

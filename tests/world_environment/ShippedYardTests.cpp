@@ -22,6 +22,7 @@
 #include "house_house/HouseLevelFixture.cpp"  // NOLINT(bugprone-suspicious-include)
 #include "house_lawn/WholeYardScatter.h"
 #include "support/LogCapture.h"
+#include "support/PoseText.h"
 #include "world/LevelEnvironment.h"
 #include "world/environment/DayNightCycle.h"
 
@@ -29,15 +30,6 @@ namespace game::test {
 namespace {
 
 constexpr const char* kHome = "default_player_house";
-
-std::string Pose(const engine::Transform& transform) {
-    const engine::Vector3 p = transform.Position();
-    const engine::Vector3 e = transform.EulerAngles();
-    char text[96];
-    std::snprintf(text, sizeof text, "(%.3f %.3f %.3f / %.1f %.1f %.1f)", p.x, p.y, p.z, e.x, e.y,
-                  e.z);
-    return text;
-}
 
 // What the player sees of the yard: every lawn tile's state and the junk with its poses.
 struct YardState {
