@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Math.h"
+
 namespace engine {
 
 namespace {
@@ -191,19 +193,6 @@ private:
             }
             return false;
         }
-    }
-
-    static int HexDigit(char c) {
-        if (c >= '0' && c <= '9') {
-            return c - '0';
-        }
-        if (c >= 'a' && c <= 'f') {
-            return c - 'a' + 10;
-        }
-        if (c >= 'A' && c <= 'F') {
-            return c - 'A' + 10;
-        }
-        return -1;
     }
 
     bool ReadHex4(std::uint32_t& code) {

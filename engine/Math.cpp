@@ -39,19 +39,6 @@ float WrapDegrees(double degrees) {
     return result;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 std::uint8_t ChannelToByte(float value) {
     return static_cast<std::uint8_t>(Mathf::Clamp(Mathf::RoundToInt(value * 255.0f), 0, 255));
 }

@@ -609,6 +609,20 @@ struct Color32 {
     friend constexpr bool operator==(const Color32&, const Color32&) = default;
 };
 
+// The value of a hexadecimal digit (either case), or -1 for any other character.
+constexpr int HexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
 // A colour with float channels, nominally in [0, 1]. Default-constructed it is (0, 0, 0, 0).
 struct Color {
     float r = 0.0f;
