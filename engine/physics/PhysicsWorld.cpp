@@ -85,7 +85,81 @@ struct Filter {
     const SceneObject* ignoreObject = nullptr;
 };
 
-enum class Kind : std::uint8_t { Box, Sphere, Capsule, Other };
+enum class Kind : std::uint8_t { Box, Sphere, Capsule, Mesh, Other };
+
+using TriangleTree = physics_detail::QueryTree<std::uint32_t>;  // The payload is the triangle.
+
+// Whether the triangle's normal n = (b - a) x (c - a) is too short against its edges to give a
+// direction: a triangle whose corners (nearly) lie on one line, which is its three edges.
+bool Degenerate(const btVector3& n, const btVector3& e0, const btVector3& e1) {
+    return n.length2() <= btScalar(1e-8) * e0.length2() * e1.length2();
+}
+
+// One triangle of a mesh with its unit normal (zero for a degenerate triangle).
+struct Triangle {
+    btVector3 a;
+    btVector3 b;
+    btVector3 c;
+    btVector3 normal;
+
+    Triangle(const btVector3& a0, const btVector3& b0, const btVector3& c0)
+        : a(a0), b(b0), c(c0), normal((b0 - a0).cross(c0 - a0)) {
+        normal = Degenerate(normal, b - a, c - a) ? btVector3(0, 0, 0) : normal.normalized();
+    }
+    bool IsDegenerate() const { return normal.isZero(); }
+};
+
+// A mesh collider's triangles as given to Bullet (relative to the collider's centre, scaled) with
+// Bullet's shape over them, and, made on the first overlap query that reaches them, a tree over
+// the triangles' boxes for the exact overlap tests.
+struct MeshData {
+    std::vector<btScalar> vertices;
+    std::vector<int> indices;
+    std::unique_ptr<btTriangleIndexVertexArray> array;
+    std::unique_ptr<btBvhTriangleMeshShape> shape;
+
+    const TriangleTree& Tree() const {
+        if (!m_indexed) {
+            Index();
+        }
+        return m_tree;
+    }
+    const Triangle& At(std::uint32_t slot) const { return m_triangles[slot]; }
+
+private:
+    btVector3 Vertex(int index) const {
+        const auto at = static_cast<std::size_t>(index) * 3;
+        return {vertices[at], vertices[at + 1], vertices[at + 2]};
+    }
+    void Index() const {
+        std::vector<TriangleTree::Item> items;
+        items.reserve(indices.size() / 3);
+        for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+            physics_detail::Aabb box;
+            for (std::size_t k = 0; k < 3; ++k) {
+                const btVector3 corner = Vertex(indices[t + k]);
+                for (int i = 0; i < 3; ++i) {
+                    box.lo[i] = std::min(box.lo[i], corner[i]);
+                    box.hi[i] = std::max(box.hi[i], corner[i]);
+                }
+            }
+            items.push_back({box, static_cast<std::uint32_t>(t / 3)});
+        }
+        m_tree.Build(std::move(items));
+        m_triangles.clear();
+        m_triangles.reserve(m_tree.Size());
+        for (const TriangleTree::Item& item : m_tree.Items()) {
+            const std::size_t t = 3 * static_cast<std::size_t>(item.payload);
+            m_triangles.emplace_back(Vertex(indices[t]), Vertex(indices[t + 1]),
+                                     Vertex(indices[t + 2]));
+        }
+        m_indexed = true;
+    }
+
+    mutable bool m_indexed = false;
+    mutable TriangleTree m_tree;
+    mutable std::vector<Triangle> m_triangles;  // Per tree slot.
+};
 
 // What a query reads of a collider's Bullet object, kept in the query tree's own array so that a
 // query reads a collider (and Bullet) only for the candidates whose shapes it meets. Two whole
@@ -101,6 +175,7 @@ struct alignas(64) Record {
     Collider* collider = nullptr;
     const SceneObject* sceneObject = nullptr;  // The collider's, which it keeps for its life.
     btCollisionObject* object = nullptr;
+    const MeshData* mesh = nullptr;  // The triangles of a mesh.
 
     const LifeToken* colliderLife = nullptr;
     const LifeToken* objectLife = nullptr;
@@ -151,10 +226,8 @@ public:
     struct Entry {
         Collider* collider = nullptr;
         Handle<Rigidbody> body;
-        std::unique_ptr<btCollisionShape> shape;
-        std::vector<btScalar> meshVertices;
-        std::vector<int> meshIndices;
-        std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+        std::shared_ptr<btCollisionShape> shape;  // For a mesh, the one of its mesh data.
+        std::shared_ptr<const MeshData> mesh;
         std::unique_ptr<btCollisionObject> object;
         std::vector<Pose> chain;
         std::uint32_t shapeVersion = 0;
@@ -390,6 +463,10 @@ private:
                         static_cast<btScalar>(capsule->getUpAxis())};
                 break;
             }
+            case TRIANGLE_MESH_SHAPE_PROXYTYPE:
+                record.kind = entry.mesh ? Kind::Mesh : Kind::Other;
+                record.mesh = entry.mesh.get();
+                break;
             default:
                 record.kind = Kind::Other;
                 break;
@@ -552,7 +629,7 @@ private:
         entry.object.reset();
     }
 
-    std::unique_ptr<btCollisionShape> MakeShape(Entry& entry, const Vector3& scale) {
+    std::shared_ptr<btCollisionShape> MakeShape(Entry& entry, const Vector3& scale) {
         const Collider& collider = *entry.collider;
         const float largest = Mathf::Max(scale.x, Mathf::Max(scale.y, scale.z));
         switch (collider.Shape()) {
@@ -595,19 +672,20 @@ private:
                 if (mesh.Triangles().empty()) {
                     return nullptr;
                 }
-                entry.meshVertices.clear();
+                auto data = std::make_shared<MeshData>();
+                data->vertices.reserve(mesh.Vertices().size() * 3);
                 for (const Vector3& v : mesh.Vertices()) {
                     const Vector3 scaled = Vector3::Scale(v - collider.Center(), scale);
-                    entry.meshVertices.insert(entry.meshVertices.end(),
-                                              {scaled.x, scaled.y, scaled.z});
+                    data->vertices.insert(data->vertices.end(), {scaled.x, scaled.y, scaled.z});
                 }
-                entry.meshIndices = mesh.Triangles();
-                entry.meshArray = std::make_unique<btTriangleIndexVertexArray>(
-                    static_cast<int>(entry.meshIndices.size() / 3), entry.meshIndices.data(),
-                    static_cast<int>(3 * sizeof(int)),
-                    static_cast<int>(entry.meshVertices.size() / 3), entry.meshVertices.data(),
-                    static_cast<int>(3 * sizeof(btScalar)));
-                return std::make_unique<btBvhTriangleMeshShape>(entry.meshArray.get(), true);
+                data->indices = mesh.Triangles();
+                data->array = std::make_unique<btTriangleIndexVertexArray>(
+                    static_cast<int>(data->indices.size() / 3), data->indices.data(),
+                    static_cast<int>(3 * sizeof(int)), static_cast<int>(data->vertices.size() / 3),
+                    data->vertices.data(), static_cast<int>(3 * sizeof(btScalar)));
+                data->shape = std::make_unique<btBvhTriangleMeshShape>(data->array.get(), true);
+                entry.mesh = data;
+                return {data, data->shape.get()};
             }
         }
         return nullptr;
@@ -624,6 +702,7 @@ private:
         Collider& collider = *entry.collider;
         entry.shapeVersion = collider.ShapeVersion();
         entry.trigger = collider.IsTrigger();
+        entry.mesh.reset();
         entry.builtScale = AbsScale(collider.GetTransform().LossyScale());
         // Mesh vertices are stored relative to the centre so that one pose serves every shape.
         entry.shape = MakeShape(entry, collider.Shape() == ColliderShape::Mesh
@@ -1365,8 +1444,183 @@ void CapsuleSegment(const Record& record, const btTransform& pose, btVector3& p0
     p1 = pose.getOrigin() + offset;
 }
 
+// Whether the point lies within the prism over the triangle abc (normal n = (b - a) x (c - a)).
+bool AboveTriangle(const btVector3& p, const btVector3& a, const btVector3& b, const btVector3& c,
+                   const btVector3& n) {
+    return (b - a).cross(p - a).dot(n) >= 0 && (c - b).cross(p - b).dot(n) >= 0 &&
+           (a - c).cross(p - c).dot(n) >= 0;
+}
+
+// The segment p0..p1, with the radius round it, against a triangle: RoundPair of their squared
+// distance, which is 0 where they meet, else the least of the distances to the three edges and,
+// for an end whose foot lies inside the triangle, to its plane. A segment wholly on one side of
+// the plane and farther from it than the radius reaches is apart at once; one whose nearer end
+// stands over the triangle is as far from it as from the plane.
+Pair SegmentTriangle(const btVector3& p0, const btVector3& p1, btScalar radius, const Triangle& t) {
+    const auto edges = [&] {
+        return std::min({SegmentSegmentSqr(p0, p1, t.a, t.b), SegmentSegmentSqr(p0, p1, t.b, t.c),
+                         SegmentSegmentSqr(p0, p1, t.c, t.a)});
+    };
+    if (t.IsDegenerate()) {
+        return RoundPair(edges(), radius);
+    }
+    const btVector3& n = t.normal;
+    const btScalar s0 = n.dot(p0 - t.a);
+    const btScalar s1 = n.dot(p1 - t.a);
+    if ((s0 > 0 && s1 > 0) || (s0 < 0 && s1 < 0)) {
+        const bool firstNearer = btFabs(s0) <= btFabs(s1);
+        const btScalar nearGap = firstNearer ? btFabs(s0) : btFabs(s1);
+        if (nearGap >= radius - kTolerance) {
+            return Pair::Apart;
+        }
+        if (AboveTriangle(firstNearer ? p0 : p1, t.a, t.b, t.c, n)) {
+            return RoundPair(nearGap * nearGap, radius);
+        }
+        btScalar best = edges();
+        if (AboveTriangle(firstNearer ? p1 : p0, t.a, t.b, t.c, n)) {
+            best = std::min(best, s0 * s0 + s1 * s1 - nearGap * nearGap);
+        }
+        return RoundPair(best, radius);
+    }
+    // The segment meets the plane (or lies in it).
+    const btVector3 crossing = s0 != s1 ? p0 + (p1 - p0) * (s0 / (s0 - s1)) : p0;
+    if (AboveTriangle(crossing, t.a, t.b, t.c, n) ||
+        (s0 == s1 && AboveTriangle(p1, t.a, t.b, t.c, n))) {
+        return RoundPair(0, radius);
+    }
+    btScalar best = edges();
+    if (AboveTriangle(p0, t.a, t.b, t.c, n)) {
+        best = std::min(best, s0 * s0);
+    }
+    if (AboveTriangle(p1, t.a, t.b, t.c, n)) {
+        best = std::min(best, s1 * s1);
+    }
+    return RoundPair(best, radius);
+}
+
+// A box of half extents h centred at the origin against the triangle v0 v1 v2 in the box's frame,
+// by their separating axes (the box's three, the triangle's normal and the nine crosses of their
+// edges): they overlap when every axis shows them overlapping by more than the tolerance, which is
+// when the depth needed to part them exceeds it.
+Pair BoxTriangle(const btVector3& h, const btVector3& v0, const btVector3& v1,
+                 const btVector3& v2) {
+    // Apart along the axis when the triangle's span [lo, hi] enters [-r, r] by at most the
+    // tolerance times the axis's length from either side.
+    const auto apart = [](btScalar lo, btScalar hi, btScalar r, btScalar length) {
+        return std::min(r - lo, hi + r) <= kTolerance * length;
+    };
+    for (int i = 0; i < 3; ++i) {
+        if (apart(std::min({v0[i], v1[i], v2[i]}), std::max({v0[i], v1[i], v2[i]}), h[i], 1)) {
+            return Pair::Apart;
+        }
+    }
+    const btVector3 edges[3] = {v1 - v0, v2 - v1, v0 - v2};
+    const auto apartAlong = [&](const btVector3& axis, btScalar length) {
+        const btScalar p0 = axis.dot(v0);
+        const btScalar p1 = axis.dot(v1);
+        const btScalar p2 = axis.dot(v2);
+        return apart(std::min({p0, p1, p2}), std::max({p0, p1, p2}), h.dot(axis.absolute()),
+                     length);
+    };
+    const btVector3 normal = edges[0].cross(edges[1]);
+    if (!Degenerate(normal, edges[0], edges[1]) && apartAlong(normal, normal.length())) {
+        return Pair::Apart;
+    }
+    for (const btVector3& edge : edges) {
+        const btScalar edgeLength = edge.length();
+        for (int i = 0; i < 3; ++i) {
+            btVector3 axis(0, 0, 0);  // Box axis i crossed with the edge.
+            axis[(i + 1) % 3] = -edge[(i + 2) % 3];
+            axis[(i + 2) % 3] = edge[(i + 1) % 3];
+            const btScalar length = axis.length();
+            if (length <= btScalar(1e-4) * edgeLength) {
+                continue;  // Parallel to the box's edge: the face axes already decide.
+            }
+            if (apartAlong(axis, length)) {
+                return Pair::Apart;
+            }
+        }
+    }
+    return Pair::Overlap;
+}
+
+// The query shape against the triangles of a mesh (in the mesh's frame, given by pose) whose
+// boxes meet the query's box there: overlapping when one triangle overlaps it by more than the
+// tolerance, as the general test decides triangle by triangle.
+struct MeshTriangles {
+    bool isCapsule = false;
+    // Capsule: its segment and radius in the mesh's frame.
+    btVector3 point0{0, 0, 0};
+    btVector3 point1{0, 0, 0};
+    btScalar radius = 0;
+    // Box: from the mesh's frame to the box's, and the half extents.
+    btMatrix3x3 toBox = btMatrix3x3::getIdentity();
+    btVector3 boxCenter{0, 0, 0};
+    btVector3 half{0, 0, 0};
+
+    bool overlap = false;
+    bool unsure = false;
+
+    void Test(const Triangle& triangle) {
+        Pair pair = Pair::Apart;
+        if (isCapsule) {
+            pair = SegmentTriangle(point0, point1, radius, triangle);
+        } else {
+            pair = BoxTriangle(half, toBox * (triangle.a - boxCenter),
+                               toBox * (triangle.b - boxCenter), toBox * (triangle.c - boxCenter));
+        }
+        overlap = pair == Pair::Overlap;
+        unsure = unsure || pair == Pair::Unsure;
+    }
+};
+
+Pair MeshPair(const QueryShape& query, const MeshData& mesh, const btTransform& pose) {
+    const btMatrix3x3 toLocal = pose.getBasis().transpose();
+    const btVector3& origin = pose.getOrigin();
+    MeshTriangles triangles;
+    triangles.isCapsule = query.isCapsule;
+    btVector3 lo;
+    btVector3 hi;
+    if (query.isCapsule) {
+        triangles.point0 = toLocal * (query.point0 - origin);
+        triangles.point1 = toLocal * (query.point1 - origin);
+        triangles.radius = query.radius;
+        const btVector3 reach(query.radius, query.radius, query.radius);
+        lo = triangles.point0;
+        lo.setMin(triangles.point1);
+        hi = triangles.point0;
+        hi.setMax(triangles.point1);
+        lo -= reach;
+        hi += reach;
+    } else {
+        const btMatrix3x3 basis = toLocal * query.basis;  // The box's axes in the mesh's frame.
+        triangles.boxCenter = toLocal * (query.center - origin);
+        triangles.toBox = basis.transpose();
+        triangles.half = query.half;
+        btVector3 reach;
+        for (int i = 0; i < 3; ++i) {
+            reach[i] = basis[i].absolute().dot(query.half);
+        }
+        lo = triangles.boxCenter - reach;
+        hi = triangles.boxCenter + reach;
+    }
+    Aabb box;
+    for (int i = 0; i < 3; ++i) {
+        box.lo[i] = lo[i];
+        box.hi[i] = hi[i];
+    }
+    mesh.Tree().Overlap(box, [&](std::uint32_t slot) {
+        triangles.Test(mesh.At(slot));
+        return !triangles.overlap;
+    });
+    if (triangles.overlap) {
+        return Pair::Overlap;
+    }
+    return triangles.unsure ? Pair::Unsure : Pair::Apart;
+}
+
 // Whether the query shape overlaps the record's shape by more than the tolerance, decided here
-// for boxes, spheres and capsules; Unsure for every other pair.
+// for boxes, spheres, capsules and meshes; Unsure for every other pair.
 Pair QueryPair(const QueryShape& query, const Record& record) {
     const btTransform pose = record.Pose();
     switch (record.kind) {
@@ -1408,6 +1662,8 @@ Pair QueryPair(const QueryShape& query, const Record& record) {
                 SegmentBoxSqr(toLocal * (p0 - query.center), toLocal * (p1 - p0), query.half),
                 radius);
         }
+        case Kind::Mesh:
+            return MeshPair(query, *record.mesh, pose);
         case Kind::Other:
             break;
     }

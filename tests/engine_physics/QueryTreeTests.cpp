@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -593,7 +594,11 @@ protected:
     // Boxes and capsules of every orientation. Bullet's general test is iterative and decides
     // within a few millimetres of touching either way, so a case is compared only when its answer
     // stays the same with the query shape 3 mm smaller and 3 mm larger.
-    int ExpectOverlapsAgree(RandomSource& random, int count, const char* stage) {
+    // With bandFromBoth, a case is also left out when the fast path's answer changes within those
+    // 3 mm: Bullet's test misses a box's corner or edge entering a triangle by a few millimetres,
+    // so near the tolerance it is no reference for meshes.
+    int ExpectOverlapsAgree(RandomSource& random, int count, const char* stage,
+                            bool bandFromBoth = false) {
         int compared = 0;
         for (int i = 0; i < count; ++i) {
             SCOPED_TRACE(std::string(stage) + ", overlap " + std::to_string(i));
@@ -617,7 +622,14 @@ protected:
                                                              triggers)) != general) {
                     continue;
                 }
+                if (bandFromBoth && (Physics::CheckBox(centre, half - margin, turn, mask,
+                                                       triggers) != !general.empty() ||
+                                     Physics::CheckBox(centre, half + margin, turn, mask,
+                                                       triggers) != !general.empty())) {
+                    continue;
+                }
                 ++compared;
+                overlapsCompared += general.empty() ? 0 : 1;
                 EXPECT_EQ(Sorted(Physics::OverlapBox(centre, half, turn, mask, triggers)), general);
                 EXPECT_EQ(Physics::CheckBox(centre, half, turn, mask, triggers), !general.empty());
             } else {
@@ -631,7 +643,14 @@ protected:
                                                                  triggers)) != general) {
                     continue;
                 }
+                if (bandFromBoth && (Physics::CheckCapsule(centre, end, radius - 0.003f, mask,
+                                                           triggers) != !general.empty() ||
+                                     Physics::CheckCapsule(centre, end, radius + 0.003f, mask,
+                                                           triggers) != !general.empty())) {
+                    continue;
+                }
                 ++compared;
+                overlapsCompared += general.empty() ? 0 : 1;
                 EXPECT_EQ(Sorted(Physics::OverlapCapsule(centre, end, radius, mask, triggers)),
                           general);
                 EXPECT_EQ(Physics::CheckCapsule(centre, end, radius, mask, triggers),
@@ -641,7 +660,86 @@ protected:
         return compared;
     }
 
+    // Mesh colliders as the game has them: a floor of quads, a closed room shell, a soup of
+    // random triangles with degenerate ones among them.
+    SceneObject* AddMesh(const std::string& name, const Vector3& position,
+                         const Quaternion& rotation, const Vector3& scale,
+                         std::vector<Vector3> vertices, std::vector<int> triangles,
+                         const Vector3& centre = Vector3::Zero()) {
+        SceneObject* object = Place(name, position, rotation, scale);
+        auto* mesh = object->AddComponent<MeshCollider>();
+        mesh->SetMesh(std::move(vertices), std::move(triangles));
+        mesh->SetCenter(centre);
+        meshObjects.push_back(object);
+        return object;
+    }
+    static void AddQuad(std::vector<Vector3>& vertices, std::vector<int>& triangles,
+                        const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d) {
+        const int first = static_cast<int>(vertices.size());
+        vertices.insert(vertices.end(), {a, b, c, d});
+        triangles.insert(triangles.end(),
+                         {first, first + 1, first + 2, first, first + 2, first + 3});
+    }
+    // Quads of one metre over [-half, half] in x and z at height 0.
+    void AddFloor(const std::string& name, int half, const Vector3& position,
+                  const Quaternion& rotation = Quaternion::Identity(),
+                  const Vector3& scale = Vector3::One()) {
+        std::vector<Vector3> vertices;
+        std::vector<int> triangles;
+        for (int x = -half; x < half; ++x) {
+            for (int z = -half; z < half; ++z) {
+                const auto fx = static_cast<float>(x);
+                const auto fz = static_cast<float>(z);
+                AddQuad(vertices, triangles, {fx, 0, fz}, {fx, 0, fz + 1}, {fx + 1, 0, fz + 1},
+                        {fx + 1, 0, fz});
+            }
+        }
+        AddMesh(name, position, rotation, scale, std::move(vertices), std::move(triangles));
+    }
+    // The six faces of a box of half extents h around the origin, facing inwards.
+    void AddShell(const std::string& name, const Vector3& h, const Vector3& position,
+                  const Quaternion& rotation = Quaternion::Identity(),
+                  const Vector3& scale = Vector3::One(), const Vector3& centre = Vector3::Zero()) {
+        std::vector<Vector3> v;
+        for (int corner = 0; corner < 8; ++corner) {
+            v.push_back(
+                {corner & 1 ? h.x : -h.x, corner & 2 ? h.y : -h.y, corner & 4 ? h.z : -h.z});
+        }
+        std::vector<Vector3> vertices;
+        std::vector<int> triangles;
+        AddQuad(vertices, triangles, v[0], v[2], v[3], v[1]);  // -z
+        AddQuad(vertices, triangles, v[4], v[5], v[7], v[6]);  // +z
+        AddQuad(vertices, triangles, v[0], v[1], v[5], v[4]);  // -y
+        AddQuad(vertices, triangles, v[2], v[6], v[7], v[3]);  // +y
+        AddQuad(vertices, triangles, v[0], v[4], v[6], v[2]);  // -x
+        AddQuad(vertices, triangles, v[1], v[3], v[7], v[5]);  // +x
+        AddMesh(name, position, rotation, scale, std::move(vertices), std::move(triangles), centre);
+    }
+    void AddSoup(RandomSource& random, int count, const Vector3& position,
+                 const Quaternion& rotation = Quaternion::Identity(),
+                 const Vector3& scale = Vector3::One()) {
+        std::vector<Vector3> vertices;
+        std::vector<int> triangles;
+        for (int i = 0; i < count; ++i) {
+            const Vector3 middle = RandomPoint(random, 1.5f);
+            const auto corner = [&] {
+                return middle + Vector3(random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f),
+                                        random.Range(-1.0f, 1.0f));
+            };
+            const Vector3 a = corner();
+            const Vector3 b = corner();
+            // Every tenth triangle is a line (its corners in a row), every tenth a doubled corner.
+            const Vector3 c = i % 10 == 3 ? a + (b - a) * 0.3f : (i % 10 == 7 ? b : corner());
+            const int first = static_cast<int>(vertices.size());
+            vertices.insert(vertices.end(), {a, b, c});
+            triangles.insert(triangles.end(), {first, first + 1, first + 2});
+        }
+        AddMesh("Soup", position, rotation, scale, std::move(vertices), std::move(triangles));
+    }
+
     Runtime runtime;
+    int overlapsCompared = 0;  // Compared overlap queries that found something.
+    std::vector<SceneObject*> meshObjects;
 };
 
 TEST_F(QueryAgreement, RaysAndOverlapsMatchTheGeneralTestsOnEveryShape) {
@@ -694,6 +792,213 @@ TEST_F(QueryAgreement, RaysGrazingEdgesAndStartingInsideBoxesMatchTheGeneralTest
             physics_detail::GeneralRaycastAll(ray, length, Physics::AllLayers,
                                               QueryTriggerInteraction::UseGlobal, MeshFaces::Front)
                 .size());
+    }
+}
+
+// Boxes, spheres and capsules against the triangles of mesh colliders, turned, scaled (one of
+// them mirrored, with its centre off the origin) and in a soup with degenerate triangles.
+TEST_F(QueryAgreement, OverlapsOfMeshesMatchTheGeneralTest) {
+    RandomSource random(23);
+    struct Scene {
+        const char* name;
+        std::function<void()> build;
+    };
+    const Scene scenes[] = {
+        {"floor",
+         [&] {
+             AddFloor("Floor", 6, {0, 0, 2}, Quaternion::Euler(0, 15, 0));
+         }},
+        {"tilted floor",
+         [&] {
+             AddFloor("Floor", 6, {0, 0.3f, 2}, Quaternion::Euler(12, 0, 7));
+         }},
+        {"room shell",
+         [&] {
+             AddShell("Room", {2.0f, 1.25f, 2.5f}, {1, 0.5f, 2}, Quaternion::Euler(0, 30, 5));
+         }},
+        {"triangle soup",
+         [&] {
+             AddSoup(random, 60, {0, 0, 0});
+         }},
+        {"scaled shell",
+         [&] {
+             AddShell("Scaled", {2.0f, 1.5f, 2.0f}, {0.5f, 0, 2}, Quaternion::Euler(10, 40, 0),
+                      {1.5f, 0.6f, -1.2f}, {0.2f, 0, -0.1f});
+         }},
+        {"scaled soup",
+         [&] {
+             AddSoup(random, 60, {0, 0, 2}, Quaternion::Euler(0, 0, 20), {0.7f, 1.8f, 1.1f});
+         }},
+    };
+    for (const Scene& scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        scene.build();
+        overlapsCompared = 0;
+        const int compared = ExpectOverlapsAgree(random, 600, scene.name, true);
+        EXPECT_GT(compared, 450);
+        EXPECT_GT(overlapsCompared, compared / 10);
+        EXPECT_LT(overlapsCompared, compared * 9 / 10);
+        for (SceneObject* object : meshObjects) {
+            runtime.Destroy(object);
+        }
+        meshObjects.clear();
+        runtime.Step(0.016f);
+    }
+}
+
+// Hand-made cases at the tolerance: resting on a face, lying in its plane, across and past a
+// mesh's outer edge, inside a closed mesh clear of its walls, through a wall, and against
+// triangles that are a line or have a doubled corner.
+TEST_F(QueryAgreement, MeshOverlapsAtFacesEdgesInsidesAndDegenerateTriangles) {
+    AddFloor("Floor", 1, {0, 0, 0});
+    AddShell("Shell", {1, 1, 1}, {10, 0, 0});
+    AddMesh("Degenerate", {20, 0, 0}, Quaternion::Identity(), Vector3::One(),
+            {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 0, 1}, {0, 1, 1}}, {0, 1, 2, 3, 3, 4});
+    AddFloor("Stretched", 1, {30, 0, 0}, Quaternion::Identity(), {2, 1, 0.5f});
+    struct Case {
+        const char* name;
+        bool capsule;
+        Vector3 a;  // Box: centre. Capsule: first point.
+        Vector3 b;  // Box: half extents. Capsule: second point.
+        float radius;
+        Quaternion turn;
+        bool overlaps;
+        bool generalAgrees;  // Bullet's test on degenerate triangles is not what is compared.
+    };
+    const Quaternion none = Quaternion::Identity();
+    const Vector3 cube(0.1f, 0.1f, 0.1f);
+    const Case cases[] = {
+        {"box resting on the floor", false, {0, 0.1f, 0}, cube, 0, none, false, true},
+        {"box half a millimetre in", false, {0, 0.0995f, 0}, cube, 0, none, false, true},
+        {"box five millimetres in", false, {0, 0.095f, 0}, cube, 0, none, true, true},
+        {"flat box in the plane", false, {0.2f, 0, 0.3f}, {0.3f, 0.05f, 0.3f}, 0, none, true, true},
+        {"turned box in the plane",
+         false,
+         {0, 0, 0},
+         {0.3f, 0.05f, 0.3f},
+         0,
+         Quaternion::Euler(0, 45, 0),
+         true,
+         true},
+        {"box tipped onto the floor",
+         false,
+         {0.3f, 0.138f, 0},
+         cube,
+         0,
+         Quaternion::Euler(0, 0, 45),
+         true,
+         true},
+        {"box across the outer edge", false, {1.0f, 0, 0}, cube, 0, none, true, true},
+        {"box touching the outer edge", false, {1.1f, 0, 0}, cube, 0, none, false, true},
+        {"box past the outer edge", false, {1.2f, 0, 0}, cube, 0, none, false, true},
+        {"sphere resting on the floor",
+         true,
+         {0.3f, 0.2f, 0.3f},
+         {0.3f, 0.2f, 0.3f},
+         0.2f,
+         none,
+         false,
+         true},
+        {"sphere two centimetres in",
+         true,
+         {0.3f, 0.18f, 0.3f},
+         {0.3f, 0.18f, 0.3f},
+         0.2f,
+         none,
+         true,
+         true},
+        {"capsule in the plane", true, {-0.5f, 0, 0}, {0.5f, 0, 0}, 0.1f, none, true, true},
+        {"capsule beside the outer edge",
+         true,
+         {1.15f, 0, -0.5f},
+         {1.15f, 0, 0.5f},
+         0.1f,
+         none,
+         false,
+         true},
+        {"capsule across the outer edge",
+         true,
+         {0.9f, 0.05f, 0},
+         {1.3f, 0.05f, 0},
+         0.1f,
+         none,
+         true,
+         true},
+        {"thin capsule through the floor",
+         true,
+         {0.2f, -1, 0.1f},
+         {0.2f, 1, 0.1f},
+         0.01f,
+         none,
+         true,
+         true},
+        {"box inside the shell", false, {10, 0, 0}, {0.5f, 0.5f, 0.5f}, 0, none, false, true},
+        {"box inside touching a wall", false, {10.9f, 0, 0}, cube, 0, none, false, true},
+        {"capsule inside the shell", true, {10, -0.5f, 0}, {10, 0.5f, 0}, 0.3f, none, false, true},
+        {"sphere filling the shell", true, {10, 0, 0}, {10, 0, 0}, 0.9f, none, false, true},
+        {"capsule through a wall", true, {10, 0, 0}, {12, 0, 0}, 0.1f, none, true, true},
+        {"box in a wall", false, {11, 0.3f, 0}, cube, 0, none, true, true},
+        {"box around a line triangle", false, {20.5f, 0, 0}, cube, 0, none, true, false},
+        {"box clear of a line triangle", false, {20.5f, 0.11f, 0}, cube, 0, none, false, false},
+        {"capsule along a line triangle",
+         true,
+         {20.2f, 0.05f, 0},
+         {20.8f, 0.05f, 0},
+         0.1f,
+         none,
+         true,
+         false},
+        {"sphere at a doubled-corner triangle",
+         true,
+         {20.05f, 0.5f, 1},
+         {20.05f, 0.5f, 1},
+         0.1f,
+         none,
+         true,
+         false},
+        {"sphere clear of a doubled-corner triangle",
+         true,
+         {20.2f, 0.5f, 1},
+         {20.2f, 0.5f, 1},
+         0.1f,
+         none,
+         false,
+         false},
+        {"box at the stretched floor's end",
+         false,
+         {31.9f, 0, 0},
+         {0.05f, 0.05f, 0.05f},
+         0,
+         none,
+         true,
+         true},
+        {"box past the squeezed side",
+         false,
+         {30, 0, 0.6f},
+         {0.05f, 0.05f, 0.05f},
+         0,
+         none,
+         false,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Collider*> fast = c.capsule ? Physics::OverlapCapsule(c.a, c.b, c.radius)
+                                                      : Physics::OverlapBox(c.a, c.b, c.turn);
+        const bool any = c.capsule ? Physics::CheckCapsule(c.a, c.b, c.radius)
+                                   : Physics::CheckBox(c.a, c.b, c.turn);
+        EXPECT_EQ(!fast.empty(), c.overlaps);
+        EXPECT_EQ(any, c.overlaps);
+        EXPECT_LE(fast.size(), 1u);
+        if (c.generalAgrees) {
+            const std::vector<Collider*> general =
+                c.capsule
+                    ? physics_detail::GeneralOverlapCapsule(c.a, c.b, c.radius, Physics::AllLayers,
+                                                            QueryTriggerInteraction::UseGlobal)
+                    : physics_detail::GeneralOverlapBox(c.a, c.b, c.turn, Physics::AllLayers,
+                                                        QueryTriggerInteraction::UseGlobal);
+            EXPECT_EQ(fast, general);
+        }
     }
 }
 
