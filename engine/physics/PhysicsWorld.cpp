@@ -1451,18 +1451,38 @@ bool AboveTriangle(const btVector3& p, const btVector3& a, const btVector3& b, c
            (a - c).cross(p - c).dot(n) >= 0;
 }
 
-// The segment p0..p1, with the radius round it, against a triangle: RoundPair of their squared
-// distance, which is 0 where they meet, else the least of the distances to the three edges and,
-// for an end whose foot lies inside the triangle, to its plane. A segment wholly on one side of
-// the plane and farther from it than the radius reaches is apart at once; one whose nearer end
-// stands over the triangle is as far from it as from the plane.
+// Bullet's test of a convex shape against a triangle is iterative and decides within about a
+// millimetre of the tolerance either way, and placements rest things on mesh surfaces that lie a
+// millimetre off the faces below them. A triangle the shape enters by the tolerance give or take
+// this much is left to Bullet, so that those placements come out as they always have.
+constexpr btScalar kMeshSlack = 0.001f;
+
+// A round shape (radius round a core the squared distance distanceSqr from a triangle) by the
+// depth it enters the triangle: radius less the distance, against the tolerance and the slack.
+Pair RoundTriangle(btScalar distanceSqr, btScalar radius) {
+    const btScalar inner = radius - kTolerance - kMeshSlack;
+    if (distanceSqr <= 0) {
+        return inner >= 0 ? Pair::Overlap : Pair::Unsure;
+    }
+    if (inner > 0 && distanceSqr < inner * inner) {
+        return Pair::Overlap;
+    }
+    const btScalar outer = radius - kTolerance + kMeshSlack;
+    return outer <= 0 || distanceSqr >= outer * outer ? Pair::Apart : Pair::Unsure;
+}
+
+// The segment p0..p1, with the radius round it, against a triangle: RoundTriangle of their
+// squared distance, which is 0 where they meet, else the least of the distances to the three
+// edges and, for an end whose foot lies inside the triangle, to its plane. A segment wholly on
+// one side of the plane and farther from it than the radius reaches is apart at once; one whose
+// nearer end stands over the triangle is as far from it as from the plane.
 Pair SegmentTriangle(const btVector3& p0, const btVector3& p1, btScalar radius, const Triangle& t) {
     const auto edges = [&] {
         return std::min({SegmentSegmentSqr(p0, p1, t.a, t.b), SegmentSegmentSqr(p0, p1, t.b, t.c),
                          SegmentSegmentSqr(p0, p1, t.c, t.a)});
     };
     if (t.IsDegenerate()) {
-        return RoundPair(edges(), radius);
+        return RoundTriangle(edges(), radius);
     }
     const btVector3& n = t.normal;
     const btScalar s0 = n.dot(p0 - t.a);
@@ -1470,23 +1490,23 @@ Pair SegmentTriangle(const btVector3& p0, const btVector3& p1, btScalar radius, 
     if ((s0 > 0 && s1 > 0) || (s0 < 0 && s1 < 0)) {
         const bool firstNearer = btFabs(s0) <= btFabs(s1);
         const btScalar nearGap = firstNearer ? btFabs(s0) : btFabs(s1);
-        if (nearGap >= radius - kTolerance) {
+        if (nearGap >= radius - kTolerance + kMeshSlack) {
             return Pair::Apart;
         }
         if (AboveTriangle(firstNearer ? p0 : p1, t.a, t.b, t.c, n)) {
-            return RoundPair(nearGap * nearGap, radius);
+            return RoundTriangle(nearGap * nearGap, radius);
         }
         btScalar best = edges();
         if (AboveTriangle(firstNearer ? p1 : p0, t.a, t.b, t.c, n)) {
             best = std::min(best, s0 * s0 + s1 * s1 - nearGap * nearGap);
         }
-        return RoundPair(best, radius);
+        return RoundTriangle(best, radius);
     }
     // The segment meets the plane (or lies in it).
     const btVector3 crossing = s0 != s1 ? p0 + (p1 - p0) * (s0 / (s0 - s1)) : p0;
     if (AboveTriangle(crossing, t.a, t.b, t.c, n) ||
         (s0 == s1 && AboveTriangle(p1, t.a, t.b, t.c, n))) {
-        return RoundPair(0, radius);
+        return RoundTriangle(0, radius);
     }
     btScalar best = edges();
     if (AboveTriangle(p0, t.a, t.b, t.c, n)) {
@@ -1495,35 +1515,38 @@ Pair SegmentTriangle(const btVector3& p0, const btVector3& p1, btScalar radius, 
     if (AboveTriangle(p1, t.a, t.b, t.c, n)) {
         best = std::min(best, s1 * s1);
     }
-    return RoundPair(best, radius);
+    return RoundTriangle(best, radius);
 }
 
 // A box of half extents h centred at the origin against the triangle v0 v1 v2 in the box's frame,
 // by their separating axes (the box's three, the triangle's normal and the nine crosses of their
-// edges): they overlap when every axis shows them overlapping by more than the tolerance, which is
-// when the depth needed to part them exceeds it.
+// edges): the depth needed to part them is the least overlap along those axes, which is then
+// weighed like a round shape's against the tolerance and the slack.
 Pair BoxTriangle(const btVector3& h, const btVector3& v0, const btVector3& v1,
                  const btVector3& v2) {
-    // Apart along the axis when the triangle's span [lo, hi] enters [-r, r] by at most the
-    // tolerance times the axis's length from either side.
-    const auto apart = [](btScalar lo, btScalar hi, btScalar r, btScalar length) {
-        return std::min(r - lo, hi + r) <= kTolerance * length;
+    btScalar depth = BT_LARGE_FLOAT;
+    // How far the triangle's span [lo, hi] along an axis enters [-r, r] from the nearer side,
+    // per unit of the axis's length; false once that alone parts them.
+    const auto enters = [&depth](btScalar lo, btScalar hi, btScalar r, btScalar length) {
+        const btScalar along = std::min(r - lo, hi + r);
+        depth = std::min(depth, along / length);
+        return along > (kTolerance - kMeshSlack) * length;
     };
     for (int i = 0; i < 3; ++i) {
-        if (apart(std::min({v0[i], v1[i], v2[i]}), std::max({v0[i], v1[i], v2[i]}), h[i], 1)) {
+        if (!enters(std::min({v0[i], v1[i], v2[i]}), std::max({v0[i], v1[i], v2[i]}), h[i], 1)) {
             return Pair::Apart;
         }
     }
     const btVector3 edges[3] = {v1 - v0, v2 - v1, v0 - v2};
-    const auto apartAlong = [&](const btVector3& axis, btScalar length) {
+    const auto entersAlong = [&](const btVector3& axis, btScalar length) {
         const btScalar p0 = axis.dot(v0);
         const btScalar p1 = axis.dot(v1);
         const btScalar p2 = axis.dot(v2);
-        return apart(std::min({p0, p1, p2}), std::max({p0, p1, p2}), h.dot(axis.absolute()),
-                     length);
+        return enters(std::min({p0, p1, p2}), std::max({p0, p1, p2}), h.dot(axis.absolute()),
+                      length);
     };
     const btVector3 normal = edges[0].cross(edges[1]);
-    if (!Degenerate(normal, edges[0], edges[1]) && apartAlong(normal, normal.length())) {
+    if (!Degenerate(normal, edges[0], edges[1]) && !entersAlong(normal, normal.length())) {
         return Pair::Apart;
     }
     for (const btVector3& edge : edges) {
@@ -1536,12 +1559,12 @@ Pair BoxTriangle(const btVector3& h, const btVector3& v0, const btVector3& v1,
             if (length <= btScalar(1e-4) * edgeLength) {
                 continue;  // Parallel to the box's edge: the face axes already decide.
             }
-            if (apartAlong(axis, length)) {
+            if (!entersAlong(axis, length)) {
                 return Pair::Apart;
             }
         }
     }
-    return Pair::Overlap;
+    return depth > kTolerance + kMeshSlack ? Pair::Overlap : Pair::Unsure;
 }
 
 // The query shape against the triangles of a mesh (in the mesh's frame, given by pose) whose
