@@ -1451,10 +1451,11 @@ bool AboveTriangle(const btVector3& p, const btVector3& a, const btVector3& b, c
            (a - c).cross(p - c).dot(n) >= 0;
 }
 
-// Bullet's test of a convex shape against a triangle is iterative and decides within about a
-// millimetre of the tolerance either way, and placements rest things on mesh surfaces that lie a
-// millimetre off the faces below them. A triangle the shape enters by the tolerance give or take
-// this much is left to Bullet, so that those placements come out as they always have.
+// Bullet's test of a convex shape against a triangle is iterative and finds depths short of the
+// true ones (by a few tenths of a millimetre for a capsule along a face, by millimetres for a box's
+// corner), never beyond them; and placements rest things on mesh surfaces that lie a millimetre
+// off the faces below them. A triangle the shape enters by more than the tolerance but by no more
+// than this beyond it is left to Bullet, so that those placements come out as they always have.
 constexpr btScalar kMeshSlack = 0.001f;
 
 // A round shape (radius round a core the squared distance distanceSqr from a triangle) by the
@@ -1462,12 +1463,12 @@ constexpr btScalar kMeshSlack = 0.001f;
 Pair RoundTriangle(btScalar distanceSqr, btScalar radius) {
     const btScalar inner = radius - kTolerance - kMeshSlack;
     if (distanceSqr <= 0) {
-        return inner >= 0 ? Pair::Overlap : Pair::Unsure;
+        return inner > 0 ? Pair::Overlap : Pair::Unsure;
     }
     if (inner > 0 && distanceSqr < inner * inner) {
         return Pair::Overlap;
     }
-    const btScalar outer = radius - kTolerance + kMeshSlack;
+    const btScalar outer = radius - kTolerance;
     return outer <= 0 || distanceSqr >= outer * outer ? Pair::Apart : Pair::Unsure;
 }
 
@@ -1490,7 +1491,7 @@ Pair SegmentTriangle(const btVector3& p0, const btVector3& p1, btScalar radius, 
     if ((s0 > 0 && s1 > 0) || (s0 < 0 && s1 < 0)) {
         const bool firstNearer = btFabs(s0) <= btFabs(s1);
         const btScalar nearGap = firstNearer ? btFabs(s0) : btFabs(s1);
-        if (nearGap >= radius - kTolerance + kMeshSlack) {
+        if (nearGap >= radius - kTolerance) {
             return Pair::Apart;
         }
         if (AboveTriangle(firstNearer ? p0 : p1, t.a, t.b, t.c, n)) {
@@ -1520,8 +1521,8 @@ Pair SegmentTriangle(const btVector3& p0, const btVector3& p1, btScalar radius, 
 
 // A box of half extents h centred at the origin against the triangle v0 v1 v2 in the box's frame,
 // by their separating axes (the box's three, the triangle's normal and the nine crosses of their
-// edges): the depth needed to part them is the least overlap along those axes, which is then
-// weighed like a round shape's against the tolerance and the slack.
+// edges): the depth needed to part them is the least overlap along those axes, weighed like a
+// round shape's against the tolerance and the slack.
 Pair BoxTriangle(const btVector3& h, const btVector3& v0, const btVector3& v1,
                  const btVector3& v2) {
     btScalar depth = BT_LARGE_FLOAT;
@@ -1530,7 +1531,7 @@ Pair BoxTriangle(const btVector3& h, const btVector3& v0, const btVector3& v1,
     const auto enters = [&depth](btScalar lo, btScalar hi, btScalar r, btScalar length) {
         const btScalar along = std::min(r - lo, hi + r);
         depth = std::min(depth, along / length);
-        return along > (kTolerance - kMeshSlack) * length;
+        return along > kTolerance * length;
     };
     for (int i = 0; i < 3; ++i) {
         if (!enters(std::min({v0[i], v1[i], v2[i]}), std::max({v0[i], v1[i], v2[i]}), h[i], 1)) {
