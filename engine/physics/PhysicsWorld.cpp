@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -112,9 +113,13 @@ struct Triangle {
 // A mesh collider's triangles as given to Bullet (relative to the collider's centre, scaled) with
 // Bullet's shape over them, and, made on the first overlap query that reaches them, a tree over
 // the triangles' boxes for the exact overlap tests.
+//
+// Colliders whose built triangles are the same (the same mesh at the same scale and centre) share
+// one: the world keeps it while one of them uses it.
 struct MeshData {
     std::vector<btScalar> vertices;
     std::vector<int> indices;
+    std::size_t hash = 0;  // Of vertices and indices, to find an equal one.
     std::unique_ptr<btTriangleIndexVertexArray> array;
     std::unique_ptr<btBvhTriangleMeshShape> shape;
 
@@ -245,6 +250,9 @@ public:
         m_world = std::make_unique<btDiscreteDynamicsWorld>(&m_dispatcher, &m_broadphase, &m_solver,
                                                             &m_configuration);
         m_world->setGravity(ToBt(m_gravity));
+        // Pairs for a new proxy are found at the next simulation step rather than by a search of
+        // the broadphase at every insert: queries walk the broadphase trees, not its pairs.
+        m_broadphase.m_deferedcollide = true;
         m_hook = runtime.AddPhaseHook(FramePhase::PreUpdate, [this](float dt) { Step(dt); });
     }
     ~PhysicsWorld() {
@@ -672,23 +680,74 @@ private:
                 if (mesh.Triangles().empty()) {
                     return nullptr;
                 }
-                auto data = std::make_shared<MeshData>();
-                data->vertices.reserve(mesh.Vertices().size() * 3);
+                std::vector<btScalar> vertices;
+                vertices.reserve(mesh.Vertices().size() * 3);
                 for (const Vector3& v : mesh.Vertices()) {
                     const Vector3 scaled = Vector3::Scale(v - collider.Center(), scale);
-                    data->vertices.insert(data->vertices.end(), {scaled.x, scaled.y, scaled.z});
+                    vertices.insert(vertices.end(), {scaled.x, scaled.y, scaled.z});
                 }
-                data->indices = mesh.Triangles();
-                data->array = std::make_unique<btTriangleIndexVertexArray>(
-                    static_cast<int>(data->indices.size() / 3), data->indices.data(),
-                    static_cast<int>(3 * sizeof(int)), static_cast<int>(data->vertices.size() / 3),
-                    data->vertices.data(), static_cast<int>(3 * sizeof(btScalar)));
-                data->shape = std::make_unique<btBvhTriangleMeshShape>(data->array.get(), true);
+                std::shared_ptr<MeshData> data = SharedMesh(std::move(vertices), mesh.Triangles());
                 entry.mesh = data;
                 return {data, data->shape.get()};
             }
         }
         return nullptr;
+    }
+
+    static std::size_t HashOf(const std::vector<btScalar>& vertices,
+                              const std::vector<int>& indices) {
+        std::size_t hash = vertices.size() * 31 + indices.size();
+        const auto mix = [&hash](std::uint32_t bits) { hash = (hash ^ bits) * 0x100000001b3ull; };
+        for (const btScalar v : vertices) {
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &v, sizeof bits);
+            mix(bits);
+        }
+        for (const int index : indices) {
+            mix(static_cast<std::uint32_t>(index));
+        }
+        return hash;
+    }
+
+    // The built mesh of these triangles: one that another collider uses when its vertices (to
+    // the bit) and indices are the same, else a new one. Shared builds are the same as a new
+    // one would be, so every query answers as it would with a build of its own.
+    std::shared_ptr<MeshData> SharedMesh(std::vector<btScalar> vertices,
+                                         const std::vector<int>& indices) {
+        const std::size_t hash = HashOf(vertices, indices);
+        const auto [first, last] = m_meshes.equal_range(hash);
+        for (auto it = first; it != last; ++it) {
+            MeshData& data = *it->second.data;
+            if (data.indices == indices && (data.vertices.size() == vertices.size() &&
+                                            std::memcmp(data.vertices.data(), vertices.data(),
+                                                        vertices.size() * sizeof(btScalar)) == 0)) {
+                if (std::shared_ptr<MeshData> user = it->second.user.lock()) {
+                    return user;
+                }
+            }
+        }
+        auto* data = new MeshData;
+        data->vertices = std::move(vertices);
+        data->indices = indices;
+        data->hash = hash;
+        data->array = std::make_unique<btTriangleIndexVertexArray>(
+            static_cast<int>(data->indices.size() / 3), data->indices.data(),
+            static_cast<int>(3 * sizeof(int)), static_cast<int>(data->vertices.size() / 3),
+            data->vertices.data(), static_cast<int>(3 * sizeof(btScalar)));
+        data->shape = std::make_unique<btBvhTriangleMeshShape>(data->array.get(), true);
+        // The last user's release takes the mesh out of the world's list and frees it.
+        std::shared_ptr<MeshData> shared(data, [this](MeshData* gone) {
+            const auto [from, to] = m_meshes.equal_range(gone->hash);
+            for (auto it = from; it != to; ++it) {
+                if (it->second.data == gone) {
+                    m_meshes.erase(it);
+                    break;
+                }
+            }
+            delete gone;
+        });
+        m_meshes.emplace(hash, SharedMeshSlot{data, shared});
+        return shared;
     }
 
     // (Re)creates the Bullet object of an entry from its collider and the body on its object.
@@ -752,7 +811,11 @@ private:
                                                 btCollisionObject::CF_NO_CONTACT_RESPONSE);
             }
             entry.object->setUserPointer(&entry);
-            m_world->addCollisionObject(entry.object.get());
+            // In the static group, as Bullet puts fixed bodies: the broadphase keeps no pairs of
+            // two colliders that never move, which the simulation would skip anyway.
+            m_world->addCollisionObject(
+                entry.object.get(), btBroadphaseProxy::StaticFilter,
+                btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
         }
     }
 
@@ -800,6 +863,12 @@ private:
     btDbvtBroadphase m_broadphase;
     btSequentialImpulseConstraintSolver m_solver;
     std::unique_ptr<btDiscreteDynamicsWorld> m_world;
+    struct SharedMeshSlot {
+        MeshData* data = nullptr;
+        std::weak_ptr<MeshData> user;
+    };
+    // Built meshes by the hash of their triangles; declared before the entries that use them.
+    std::unordered_multimap<std::size_t, SharedMeshSlot> m_meshes;
     std::vector<std::unique_ptr<Entry>> m_entries;
     bool m_synced = false;
     static constexpr int kBottomUpGroup = 4;

@@ -846,6 +846,51 @@ TEST_F(QueryAgreement, OverlapsOfMeshesMatchTheGeneralTest) {
     }
 }
 
+// Colliders of one mesh share its build (those at the same scale and centre): rays and overlaps
+// agree with the general tests while some of them are destroyed, one changes its mesh, and a
+// new one takes the mesh up again after the last user went.
+TEST_F(QueryAgreement, CollidersOfOneMeshAnswerAsTheirOwnWhileOthersComeAndGo) {
+    RandomSource random(29);
+    const Vector3 half(0.9f, 0.7f, 1.1f);
+    for (int i = 0; i < 16; ++i) {
+        const Vector3 position(static_cast<float>(i % 4) * 3.0f - 4.5f, 0,
+                               static_cast<float>(i / 4) * 3.5f - 4.0f);
+        const Vector3 scale = i % 5 == 1   ? Vector3(1.3f, 1, 1)
+                              : i % 7 == 2 ? Vector3(-1, 1, 1)
+                                           : Vector3::One();
+        AddShell("Shell", half, position, Quaternion::Euler(0, 25.0f * static_cast<float>(i), 0),
+                 scale, i == 6 ? Vector3(0.1f, 0, 0) : Vector3::Zero());
+    }
+    const auto expectAgreement = [&](const char* stage) {
+        ExpectRaysAgree(random, 300, stage);
+        EXPECT_GT(ExpectOverlapsAgree(random, 300, stage, true), 200) << stage;
+    };
+    expectAgreement("built");
+
+    for (std::size_t i = 0; i < meshObjects.size(); i += 2) {
+        runtime.Destroy(meshObjects[i]);
+    }
+    runtime.Step(0.016f);
+    expectAgreement("half destroyed");
+
+    meshObjects[3]->GetComponent<MeshCollider>()->SetMesh({{-1, 0, -1}, {1, 0, -1}, {0, 0, 1}},
+                                                          {0, 1, 2});
+    expectAgreement("one mesh changed");
+
+    for (std::size_t i = 1; i < meshObjects.size(); i += 2) {
+        runtime.Destroy(meshObjects[i]);
+    }
+    runtime.Step(0.016f);
+    meshObjects.clear();
+    AddShell("Again", half, {0, 0, 0});
+    expectAgreement("built again");
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Ray({0, 0, 0}, Vector3::Right()), hit, 5.0f, Physics::AllLayers,
+                                 QueryTriggerInteraction::UseGlobal, MeshFaces::Both));
+    EXPECT_EQ(hit.collider, meshObjects[0]->GetComponent<MeshCollider>());
+    EXPECT_NEAR(hit.distance, 0.9f, 1e-4f);
+}
+
 // Hand-made cases at the tolerance: resting on a face, lying in its plane, across and past a
 // mesh's outer edge, inside a closed mesh clear of its walls, through a wall, and against
 // triangles that are a line or have a doubled corner.
