@@ -21,22 +21,33 @@ std::vector<Runtime*>& LiveRuntimes() {
     return runtimes;
 }
 
-// Runs one hook of a component; an exception that escapes it is logged with its own severity
-// and false is returned, so that the frame goes on. Nothing crosses a component boundary.
-template <class Hook>
-bool Guarded(const Component& component, const char* hookName, Hook&& hook) {
+// Logs the exception being handled, which escaped a hook of component, with its own severity.
+// Out of line and cold, so that the guard around every hook call stays small.
+[[gnu::cold, gnu::noinline]] void LogHookException(const Component& component,
+                                                   const char* hookName) {
     const char* what = "an unknown exception";
     try {
-        hook();
-        return true;
+        throw;
     } catch (const std::exception& error) {
         Log::Exception(std::string("Exception in ") + hookName + " of " + component.Name() + ": " +
                        error.what() + "; the component is disabled");
-        return false;
+        return;
     } catch (...) {
     }
     Log::Exception(std::string("Exception in ") + hookName + " of " + component.Name() + ": " +
                    what + "; the component is disabled");
+}
+
+// Runs one hook of a component; an exception that escapes it is logged with its own severity
+// and false is returned, so that the frame goes on. Nothing crosses a component boundary.
+template <class Hook>
+bool Guarded(const Component& component, const char* hookName, Hook&& hook) {
+    try {
+        hook();
+        return true;
+    } catch (...) {
+        LogHookException(component, hookName);
+    }
     return false;
 }
 // Destroy hooks may destroy further objects; this many passes per frame, the rest next frame.
@@ -196,18 +207,23 @@ void Runtime::RunStarts() {
 }
 
 void Runtime::RunUpdates(bool late, float dt) {
-    auto& list = late ? m_lateUpdates : m_updates;
-    list.ForEach([late, dt](Component* component) {
-        if (!component->m_started) {
-            return;  // Joined after this frame's starts.
-        }
-        const bool ran =
-            late ? Guarded(*component, "LateUpdate", [component, dt] { component->LateUpdate(dt); })
-                 : Guarded(*component, "Update", [component, dt] { component->Update(dt); });
-        if (!ran) {
-            component->SetEnabled(false);
-        }
-    });
+    // One walk per hook, so that the choice of hook is made once per walk, not per component.
+    if (late) {
+        m_lateUpdates.ForEach([dt](Component* component) {
+            if (component->m_started &&  // Not: joined after this frame's starts.
+                !Guarded(*component, "LateUpdate",
+                         [component, dt] { component->LateUpdate(dt); })) {
+                component->SetEnabled(false);
+            }
+        });
+    } else {
+        m_updates.ForEach([dt](Component* component) {
+            if (component->m_started &&
+                !Guarded(*component, "Update", [component, dt] { component->Update(dt); })) {
+                component->SetEnabled(false);
+            }
+        });
+    }
 }
 
 void Runtime::OnComponentActivated(Component& component) {
