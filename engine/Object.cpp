@@ -212,6 +212,9 @@ SceneObject::SceneObject(Runtime& runtime, std::string name)
     : m_runtime(runtime), m_name(std::move(name)) {}
 
 SceneObject::~SceneObject() {
+    if (m_destroySlot != kNoDestroySlot) {
+        m_runtime.ForgetPendingDestroy(*this);
+    }
     // Children first, then the components, so no component outlives its object.
     m_transform.m_children.clear();
     m_components.clear();
@@ -304,6 +307,9 @@ void SceneObject::MarkDestroyedRecursively() {
         }
     }
     for (const auto& child : m_transform.m_children) {
+        if (child->m_destroyQueued) {
+            ++m_runtime.m_coveredDestroys;  // Its entry now waits for this subtree's.
+        }
         child->MarkDestroyedRecursively();
     }
 }
@@ -312,9 +318,15 @@ void SceneObject::MarkDestroyedRecursively() {
 // Component
 
 Component::~Component() {
+    if (m_object == nullptr) {
+        return;  // Never attached.
+    }
     // Normally left with the destroy hooks; a component freed any other way leaves here.
-    if ((m_updateEntry != 0 || m_lateUpdateEntry != 0) && m_object != nullptr) {
+    if (m_updateEntry != 0 || m_lateUpdateEntry != 0) {
         m_object->GetRuntime().RemoveFromUpdates(*this);
+    }
+    if (m_destroySlot != kNoDestroySlot) {
+        m_object->GetRuntime().ForgetPendingDestroy(*this);
     }
 }
 

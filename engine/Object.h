@@ -20,6 +20,9 @@ class Runtime;
 class Scene;
 class SceneObject;
 
+// The destroy slot of an object or component that waits for no destroy.
+inline constexpr std::uint32_t kNoDestroySlot = ~std::uint32_t{0};
+
 // The pose of a scene object and its place in the hierarchy. Children are owned by their parent
 // in sibling order; root objects are owned by their scene.
 class Transform {
@@ -177,6 +180,8 @@ private:
     // component attached otherwise is assumed to).
     bool m_hasUpdate : 1 = true;
     bool m_hasLateUpdate : 1 = true;
+    // The index of its entry in the runtime's list of requested destroys, or kNoDestroySlot.
+    std::uint32_t m_destroySlot = kNoDestroySlot;
 };
 
 namespace detail {
@@ -363,7 +368,8 @@ private:
     bool m_inWorld = false;  // False while a blueprint is still being assembled.
     bool m_survivesLoads = false;
     bool m_destroyQueued = false;
-    bool m_freeQueued = false;  // Freed by the destroy pass now running.
+    bool m_freeQueued = false;                     // Freed by the destroy pass now running.
+    std::uint32_t m_destroySlot = kNoDestroySlot;  // As for components.
 };
 
 // Component members that need the complete SceneObject.

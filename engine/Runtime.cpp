@@ -21,22 +21,33 @@ std::vector<Runtime*>& LiveRuntimes() {
     return runtimes;
 }
 
-// Runs one hook of a component; an exception that escapes it is logged with its own severity
-// and false is returned, so that the frame goes on. Nothing crosses a component boundary.
-template <class Hook>
-bool Guarded(const Component& component, const char* hookName, Hook&& hook) {
+// Logs the exception being handled, which escaped a hook of component, with its own severity.
+// Out of line and cold, so that the guard around every hook call stays small.
+[[gnu::cold, gnu::noinline]] void LogHookException(const Component& component,
+                                                   const char* hookName) {
     const char* what = "an unknown exception";
     try {
-        hook();
-        return true;
+        throw;
     } catch (const std::exception& error) {
         Log::Exception(std::string("Exception in ") + hookName + " of " + component.Name() + ": " +
                        error.what() + "; the component is disabled");
-        return false;
+        return;
     } catch (...) {
     }
     Log::Exception(std::string("Exception in ") + hookName + " of " + component.Name() + ": " +
                    what + "; the component is disabled");
+}
+
+// Runs one hook of a component; an exception that escapes it is logged with its own severity
+// and false is returned, so that the frame goes on. Nothing crosses a component boundary.
+template <class Hook>
+bool Guarded(const Component& component, const char* hookName, Hook&& hook) {
+    try {
+        hook();
+        return true;
+    } catch (...) {
+        LogHookException(component, hookName);
+    }
     return false;
 }
 // Destroy hooks may destroy further objects; this many passes per frame, the rest next frame.
@@ -68,6 +79,17 @@ Runtime::~Runtime() {
     m_scenes->ClearAll();
     m_scenes.reset();
     m_services.Clear();
+    // What is still listed is not in any scene (assembled objects); its owner frees it later.
+    for (SceneObject* object : m_pendingObjectDestroys) {
+        if (object != nullptr) {
+            object->m_destroySlot = kNoDestroySlot;
+        }
+    }
+    for (Component* component : m_pendingComponentDestroys) {
+        if (component != nullptr) {
+            component->m_destroySlot = kNoDestroySlot;
+        }
+    }
     m_navigation.reset();
     m_physics.reset();
     auto& live = LiveRuntimes();
@@ -185,18 +207,23 @@ void Runtime::RunStarts() {
 }
 
 void Runtime::RunUpdates(bool late, float dt) {
-    auto& list = late ? m_lateUpdates : m_updates;
-    list.ForEach([late, dt](Component* component) {
-        if (!component->m_started) {
-            return;  // Joined after this frame's starts.
-        }
-        const bool ran =
-            late ? Guarded(*component, "LateUpdate", [component, dt] { component->LateUpdate(dt); })
-                 : Guarded(*component, "Update", [component, dt] { component->Update(dt); });
-        if (!ran) {
-            component->SetEnabled(false);
-        }
-    });
+    // One walk per hook, so that the choice of hook is made once per walk, not per component.
+    if (late) {
+        m_lateUpdates.ForEach([dt](Component* component) {
+            if (component->m_started &&  // Not: joined after this frame's starts.
+                !Guarded(*component, "LateUpdate",
+                         [component, dt] { component->LateUpdate(dt); })) {
+                component->SetEnabled(false);
+            }
+        });
+    } else {
+        m_updates.ForEach([dt](Component* component) {
+            if (component->m_started &&
+                !Guarded(*component, "Update", [component, dt] { component->Update(dt); })) {
+                component->SetEnabled(false);
+            }
+        });
+    }
 }
 
 void Runtime::OnComponentActivated(Component& component) {
@@ -244,8 +271,12 @@ void Runtime::OnComponentDeactivated(Component& component) {
 }
 
 void Runtime::RemoveFromUpdates(Component& component) {
-    m_updates.Remove(std::exchange(component.m_updateEntry, 0));
-    m_lateUpdates.Remove(std::exchange(component.m_lateUpdateEntry, 0));
+    if (component.m_updateEntry != 0) {
+        m_updates.Remove(std::exchange(component.m_updateEntry, 0));
+    }
+    if (component.m_lateUpdateEntry != 0) {
+        m_lateUpdates.Remove(std::exchange(component.m_lateUpdateEntry, 0));
+    }
 }
 
 void Runtime::ForgetComponent(Component& component) {
@@ -342,7 +373,8 @@ void Runtime::Destroy(SceneObject* object) {
     }
     object->m_destroyQueued = true;
     object->MarkDestroyedRecursively();
-    m_pendingObjectDestroys.emplace_back(object);
+    object->m_destroySlot = static_cast<std::uint32_t>(m_pendingObjectDestroys.size());
+    m_pendingObjectDestroys.push_back(object);
 }
 
 void Runtime::Destroy(Component* component) {
@@ -351,7 +383,40 @@ void Runtime::Destroy(Component* component) {
     }
     component->MarkDead();
     ForgetComponent(*component);
-    m_pendingComponentDestroys.emplace_back(component);
+    component->m_destroySlot = static_cast<std::uint32_t>(m_pendingComponentDestroys.size());
+    m_pendingComponentDestroys.push_back(component);
+}
+
+void Runtime::ForgetPendingDestroy(SceneObject& object) {
+    if (object.m_destroySlot != kNoDestroySlot) {
+        m_pendingObjectDestroys[std::exchange(object.m_destroySlot, kNoDestroySlot)] = nullptr;
+    }
+}
+
+void Runtime::ForgetPendingDestroy(Component& component) {
+    if (component.m_destroySlot != kNoDestroySlot) {
+        m_pendingComponentDestroys[std::exchange(component.m_destroySlot, kNoDestroySlot)] =
+            nullptr;
+    }
+}
+
+void Runtime::DropFlushedDestroys() {
+    // The taken entries are all cleared; the slots of the rest are renumbered.
+    auto dropTaken = [](auto& list, std::size_t& taken) {
+        if (taken == list.size()) {
+            list.clear();
+        } else {
+            list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(taken));
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                if (list[i] != nullptr) {
+                    list[i]->m_destroySlot = static_cast<std::uint32_t>(i);
+                }
+            }
+        }
+        taken = 0;
+    };
+    dropTaken(m_pendingObjectDestroys, m_objectDestroysTaken);
+    dropTaken(m_pendingComponentDestroys, m_componentDestroysTaken);
 }
 
 void Runtime::FreeImmediately(SceneObject& object) {
@@ -387,72 +452,99 @@ void Runtime::FreeMarkedSiblings(SceneObject& object) {
         return;
     }
     auto& list = parent != nullptr ? parent->m_children : scene->m_roots;
-    const auto kept = std::stable_partition(list.begin(), list.end(),
-                                            [](const auto& entry) { return !entry->m_freeQueued; });
-    std::vector<std::unique_ptr<SceneObject>> freed(std::make_move_iterator(kept),
-                                                    std::make_move_iterator(list.end()));
-    list.erase(kept, list.end());
-    for (const auto& entry : freed) {
-        entry->m_transform.m_parent = nullptr;
-        entry->m_scene = nullptr;
+    // One pass: the kept entries close up in order, the marked ones leave the hierarchy.
+    std::vector<std::unique_ptr<SceneObject>> freed = std::move(m_freedSiblings);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        std::unique_ptr<SceneObject>& entry = list[i];
+        if (entry->m_freeQueued) {
+            entry->m_transform.m_parent = nullptr;
+            entry->m_scene = nullptr;
+            freed.push_back(std::move(entry));
+        } else {
+            if (kept != i) {
+                list[kept] = std::move(entry);
+            }
+            ++kept;
+        }
     }
-    freed.clear();
+    list.resize(kept);
+    freed.clear();                       // Destructors run with the list already consistent.
+    m_freedSiblings = std::move(freed);  // Its storage serves the next pass.
 }
 
 void Runtime::FlushDestroys() {
+    ++m_flushDepth;
     for (int pass = 0; pass < kMaxDestroyPasses; ++pass) {
-        if (m_pendingComponentDestroys.empty() && m_pendingObjectDestroys.empty()) {
-            return;
+        if (m_componentDestroysTaken == m_pendingComponentDestroys.size() &&
+            m_objectDestroysTaken == m_pendingObjectDestroys.size()) {
+            break;
         }
-        // Hooks may free entries of the batch at once; those read empty afterwards.
-        auto components = std::move(m_pendingComponentDestroys);
-        m_pendingComponentDestroys.clear();
-        for (const auto& entry : components) {
-            if (Component* component = entry.Get()) {
+        // Entries are read anew at each step: hooks may free entries of the batch at once, which
+        // clears them, and may add entries (for the next pass), which can move the list.
+        auto& components = m_pendingComponentDestroys;
+        const std::size_t componentsBegin = m_componentDestroysTaken;
+        const std::size_t componentsEnd = components.size();
+        m_componentDestroysTaken = componentsEnd;
+        // Each entry is marked to be freed right after its hooks; only the frees below read the
+        // mark, so this is the same as marking the batch after all its hooks.
+        for (std::size_t i = componentsBegin; i < componentsEnd; ++i) {
+            if (Component* component = components[i]) {
                 RunDestroyHooks(*component);
             }
-        }
-        for (const auto& entry : components) {
-            if (Component* component = entry.Get()) {
+            if (Component* component = components[i]) {
                 component->m_freeQueued = true;
             }
         }
-        for (const auto& entry : components) {
-            if (Component* component = entry.Get()) {
+        for (std::size_t i = componentsBegin; i < componentsEnd; ++i) {
+            if (Component* component = components[i]) {
                 FreeMarkedComponents(*component->m_object);
+                if (components[i] != nullptr) {
+                    ForgetPendingDestroy(*component);  // Defensive: it left its object's list.
+                }
             }
         }
 
-        // Only the topmost destroyed objects are freed; their subtrees go with them.
-        auto objects = std::move(m_pendingObjectDestroys);
-        m_pendingObjectDestroys.clear();
-        std::erase_if(objects, [](const UntilFreed<SceneObject>& entry) {
-            const SceneObject* object = entry.Get();
-            if (object == nullptr) {
-                return true;
-            }
-            for (const SceneObject* up = object->Parent(); up != nullptr; up = up->Parent()) {
-                if (up->m_destroyQueued) {
-                    return true;
+        // Only the topmost destroyed objects are freed; their subtrees go with them. An entry
+        // whose ancestor was queued after it is left to that ancestor's subtree.
+        auto& objects = m_pendingObjectDestroys;
+        const std::size_t objectsBegin = m_objectDestroysTaken;
+        const std::size_t objectsEnd = objects.size();
+        m_objectDestroysTaken = objectsEnd;
+        if (m_coveredDestroys > 0) {
+            m_coveredDestroys = 0;
+            for (std::size_t i = objectsBegin; i < objectsEnd; ++i) {
+                SceneObject* object = objects[i];
+                if (object == nullptr) {
+                    continue;
+                }
+                for (const SceneObject* up = object->Parent(); up != nullptr; up = up->Parent()) {
+                    if (up->m_destroyQueued) {
+                        ForgetPendingDestroy(*object);
+                        break;
+                    }
                 }
             }
-            return false;
-        });
-        for (const auto& entry : objects) {
-            if (SceneObject* object = entry.Get()) {
+        }
+        for (std::size_t i = objectsBegin; i < objectsEnd; ++i) {
+            if (SceneObject* object = objects[i]) {
                 RunDestroyHooks(*object);
             }
-        }
-        for (const auto& entry : objects) {
-            if (SceneObject* object = entry.Get()) {
+            if (SceneObject* object = objects[i]) {
                 object->m_freeQueued = true;
             }
         }
-        for (const auto& entry : objects) {
-            if (SceneObject* object = entry.Get()) {
+        for (std::size_t i = objectsBegin; i < objectsEnd; ++i) {
+            if (SceneObject* object = objects[i]) {
                 FreeMarkedSiblings(*object);
+                if (objects[i] != nullptr) {
+                    ForgetPendingDestroy(*object);  // Not in the world: its owner frees it.
+                }
             }
         }
+    }
+    if (--m_flushDepth == 0) {
+        DropFlushedDestroys();
     }
 }
 

@@ -180,6 +180,11 @@ private:
     // Takes an object out of its parent's children or its scene's roots.
     std::unique_ptr<SceneObject> Detach(SceneObject& object);
     void FreeImmediately(SceneObject& object);
+    // Called by a destroy target when it is freed: clears its pending entry, if it has one.
+    void ForgetPendingDestroy(SceneObject& object);
+    void ForgetPendingDestroy(Component& component);
+    // Drops the entries taken by finished passes; the rest move to the front.
+    void DropFlushedDestroys();
     // Frees, in one pass over their owner's list, every component of object marked to be freed.
     void FreeMarkedComponents(SceneObject& object);
     // Frees, in one pass over the list that holds object, it and every sibling marked to be freed.
@@ -209,10 +214,20 @@ private:
     ListenerList<Component*> m_updates;
     ListenerList<Component*> m_lateUpdates;
     std::vector<Handle<Component>> m_pendingStarts;
-    // Requested destroys, looked up when the frame ends: freeing an object meanwhile (a destroy
-    // hook may free others at once) leaves its entries reading empty, so no list is scrubbed.
-    std::vector<UntilFreed<SceneObject>> m_pendingObjectDestroys;
-    std::vector<UntilFreed<Component>> m_pendingComponentDestroys;
+    // Requested destroys, looked up when the frame ends. Each target keeps the index of its
+    // entry (m_destroySlot), and freeing it clears the entry (a destroy hook may free others at
+    // once), so no list is scrubbed and a freed target is never read. A pass of FlushDestroys
+    // takes the entries from ...Taken to the end; the taken ones are all cleared by the end of
+    // their pass and dropped when the outermost flush ends.
+    std::vector<SceneObject*> m_pendingObjectDestroys;
+    std::vector<Component*> m_pendingComponentDestroys;
+    std::size_t m_objectDestroysTaken = 0;
+    std::size_t m_componentDestroysTaken = 0;
+    int m_flushDepth = 0;
+    // Requested object destroys whose ancestor's destruction was requested later, since the
+    // last pass looked: while none is, a pass has no entry to leave to an ancestor.
+    std::size_t m_coveredDestroys = 0;
+    std::vector<std::unique_ptr<SceneObject>> m_freedSiblings;  // Scratch of FreeMarkedSiblings.
     ServiceRegistry m_services;
     std::unique_ptr<PhysicsWorld, WorldDeleter> m_physics;
     std::unique_ptr<NavigationWorld, WorldDeleter> m_navigation;

@@ -100,6 +100,39 @@ TEST_F(GuardTest, AnExceptionFromAHookIsLoggedDisablesItsComponentAndTheFrameGoe
     }
 }
 
+// Something that is not a standard exception, thrown from each walked hook.
+class ThrowsOther : public Component {
+public:
+    bool late = false;
+
+protected:
+    void Update(float) override {
+        if (!late) {
+            throw 7;
+        }
+    }
+    void LateUpdate(float) override {
+        if (late) {
+            throw 7;
+        }
+    }
+};
+
+TEST_F(GuardTest, ANonStandardExceptionFromAnUpdateHookIsLoggedAsUnknown) {
+    for (const bool late : {false, true}) {
+        const std::string name = late ? "LateUpdate" : "Update";
+        ThrowsOther* failing = runtime.CreateObject("Odd" + name)->AddComponent<ThrowsOther>();
+        failing->late = late;
+        runtime.Step(0.1f);
+        runtime.Step(0.1f);
+        EXPECT_FALSE(failing->Enabled()) << name;
+        EXPECT_EQ(Exceptions("Exception in " + name + " of Odd" + name +
+                             ": an unknown exception; the component is disabled"),
+                  1)
+            << name;
+    }
+}
+
 Routine ThrowsAfterAFrame() {
     co_await NextFrame{};
     throw std::runtime_error("routine boom");

@@ -562,3 +562,236 @@ TEST_F(DeferredDestroyTest, AComponentFreedNowByAnotherComponentsDestroyHookIsNo
 }
 
 }  // namespace
+
+namespace {
+
+// Runs a script from its destroy hook and notes the hook in a journal.
+class DestroyScript : public Component {
+public:
+    DestroyScript(std::vector<std::string>* journal, std::string tag)
+        : m_journal(journal), m_tag(std::move(tag)) {}
+    std::function<void()> onDestroy;
+
+protected:
+    void OnDestroy() override {
+        m_journal->push_back(m_tag + ":OnDestroy");
+        if (onDestroy) {
+            onDestroy();
+        }
+    }
+
+private:
+    std::vector<std::string>* m_journal;
+    std::string m_tag;
+};
+
+class DestroyBatchTest : public ::testing::Test {
+protected:
+    DestroyBatchTest() { Log::SetSinkEnabled(false); }
+    ~DestroyBatchTest() override { Log::SetSinkEnabled(true); }
+
+    std::vector<std::string> journal;
+    Runtime runtime;
+};
+
+// A parent and its child destroyed in the same frame, in either order and from destroy hooks:
+// every hook runs once, a child queued before its parent runs its hooks with the parent's subtree
+// unless its own pass had already begun.
+TEST_F(DestroyBatchTest, AParentAndItsChildInOneFrameRunEachHookOnceInTheirOrder) {
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject&, SceneObject&, DestroyScript&)> request;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases{
+        {"child then parent",
+         [&](SceneObject& parent, SceneObject& child, DestroyScript&) {
+             runtime.Destroy(&child);
+             runtime.Destroy(&parent);
+         },
+         {"parent:OnDisable", "parent:OnDestroy", "child:OnDisable", "child:OnDestroy"}},
+        {"parent then child",
+         [&](SceneObject& parent, SceneObject& child, DestroyScript&) {
+             runtime.Destroy(&parent);
+             runtime.Destroy(&child);
+         },
+         {"parent:OnDisable", "parent:OnDestroy", "child:OnDisable", "child:OnDestroy"}},
+        // The child's pass has begun when the parent is queued: the child goes in that pass.
+        {"child, then parent from an earlier hook of the same pass",
+         [&](SceneObject& parent, SceneObject& child, DestroyScript& trigger) {
+             trigger.onDestroy = [this, up = &parent] { runtime.Destroy(up); };
+             runtime.Destroy(&trigger.Object());
+             runtime.Destroy(&child);
+         },
+         {"trigger:OnDestroy", "child:OnDisable", "child:OnDestroy", "parent:OnDisable",
+          "parent:OnDestroy"}},
+        {"child and then parent queued by one hook",
+         [&](SceneObject& parent, SceneObject& child, DestroyScript& trigger) {
+             trigger.onDestroy = [this, up = &parent, down = &child] {
+                 runtime.Destroy(down);
+                 runtime.Destroy(up);
+             };
+             runtime.Destroy(&trigger.Object());
+         },
+         {"trigger:OnDestroy", "parent:OnDisable", "parent:OnDestroy", "child:OnDisable",
+          "child:OnDestroy"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        journal.clear();
+        SceneObject* parent = runtime.CreateObject("Parent");
+        parent->AddComponent<Recorder>(&journal, "parent");
+        SceneObject* child = runtime.CreateObject("Child", &parent->GetTransform());
+        child->AddComponent<Recorder>(&journal, "child");
+        auto* trigger =
+            runtime.CreateObject("Trigger")->AddComponent<DestroyScript>(&journal, "trigger");
+        runtime.Step(0.1f);
+        journal.clear();
+
+        c.request(*parent, *child, *trigger);
+        runtime.Step(0.1f);
+        std::erase_if(journal, [](const std::string& entry) {
+            return entry.find("OnDestroy") == std::string::npos &&
+                   entry.find("OnDisable") == std::string::npos;
+        });
+        EXPECT_EQ(journal, c.expected);
+        if (runtime.FindObject("Trigger") != nullptr) {
+            runtime.Destroy(runtime.FindObject("Trigger"));
+            runtime.Step(0.1f);
+        }
+        EXPECT_EQ(runtime.Scenes().ActiveScene().RootCount(), 0u);
+    }
+}
+
+// Every third object of a list destroyed in one frame, one of them freed at once by another's
+// destroy hook: the rest keep their order, as children of one parent and as roots.
+TEST_F(DestroyBatchTest, DestroyingPartOfAListInOneFrameKeepsTheRestInOrder) {
+    for (const bool underParent : {true, false}) {
+        SCOPED_TRACE(underParent ? "children" : "roots");
+        journal.clear();
+        SceneObject* parent = underParent ? runtime.CreateObject("Parent") : nullptr;
+        Transform* under = parent != nullptr ? &parent->GetTransform() : nullptr;
+        std::vector<SceneObject*> objects;
+        std::vector<DestroyScript*> scripts;
+        for (int i = 0; i < 30; ++i) {
+            objects.push_back(runtime.CreateObject("O" + std::to_string(i), under));
+            scripts.push_back(
+                objects.back()->AddComponent<DestroyScript>(&journal, std::to_string(i)));
+        }
+        runtime.Step(0.1f);
+        scripts[3]->onDestroy = [&] { runtime.DestroyImmediate(objects[9]); };
+        for (std::size_t i = 0; i < objects.size(); i += 3) {
+            runtime.Destroy(objects[i]);
+        }
+        runtime.Step(0.1f);
+
+        // 9 is freed from within the hook of 3.
+        std::vector<std::string> expectedJournal{"0:OnDestroy", "3:OnDestroy", "9:OnDestroy"};
+        std::vector<std::string> expectedNames;
+        for (int i = 0; i < 30; ++i) {
+            if (i % 3 != 0) {
+                expectedNames.push_back("O" + std::to_string(i));
+            } else if (i != 0 && i != 3 && i != 9) {
+                expectedJournal.push_back(std::to_string(i) + ":OnDestroy");
+            }
+        }
+        EXPECT_EQ(journal, expectedJournal);
+        std::vector<std::string> names;
+        if (parent != nullptr) {
+            for (std::size_t i = 0; i < parent->GetTransform().ChildCount(); ++i) {
+                names.push_back(parent->GetTransform().GetChild(i)->Object().Name());
+            }
+            runtime.Destroy(parent);
+        } else {
+            runtime.ForEachRoot([&](SceneObject& root) { names.push_back(root.Name()); });
+            for (const std::string& name : expectedNames) {
+                runtime.Destroy(runtime.FindObject(name));
+            }
+        }
+        EXPECT_EQ(names, expectedNames);
+        runtime.Step(0.1f);
+        EXPECT_EQ(runtime.Scenes().ActiveScene().RootCount(), 0u);
+    }
+}
+
+// A requested destroy whose target is freed before the frame ends by other means is never
+// touched again; one whose target is not in any scene leaves it to its owner, before or after
+// the runtime is gone.
+TEST_F(DestroyBatchTest, ATargetFreedBeforeTheFrameEndsIsNotTouchedAgain) {
+    int destroyed = 0;
+    SceneObject* object = runtime.CreateObject("Object");
+    object->AddComponent<CountsDestroy>()->destroyed = &destroyed;
+    SceneObject* holder = runtime.CreateObject("Holder");
+    auto* component = holder->AddComponent<CountsDestroy>();
+    component->destroyed = &destroyed;
+    runtime.Step(0.1f);
+
+    runtime.Destroy(object);
+    runtime.DestroyImmediate(object);  // Its hooks run here, once.
+    runtime.Destroy(component);
+    runtime.DestroyImmediate(holder);
+    std::unique_ptr<SceneObject> assembled = runtime.CreateDetachedObject("Assembled");
+    runtime.Destroy(assembled.get());
+    assembled.reset();
+    runtime.Step(0.1f);
+    EXPECT_EQ(destroyed, 2);
+    EXPECT_EQ(runtime.Scenes().ActiveScene().RootCount(), 0u);
+
+    std::unique_ptr<SceneObject> kept = runtime.CreateDetachedObject("Kept");
+    kept->AddComponent<Plain>();
+    runtime.Destroy(kept.get());
+    runtime.Step(0.1f);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_TRUE(kept->IsDestroyed());
+    EXPECT_EQ(kept->ComponentCount(), 1u);
+
+    std::unique_ptr<SceneObject> outlives;
+    {
+        Runtime other;
+        outlives = other.CreateDetachedObject("Outlives");
+        Plain* plain = outlives->AddComponent<Plain>();
+        other.Destroy(plain);
+        other.Destroy(outlives.get());
+    }
+    outlives.reset();  // Nothing of the runtime is left to clear.
+}
+
+// Destroy hooks that queue more than the passes of one frame take: the rest wait for the next
+// frame, and one of them freed at once meanwhile is not touched again.
+TEST_F(DestroyBatchTest, DestroysBeyondOneFramesPassesWaitForTheNextFrame) {
+    std::vector<SceneObject*> chain;
+    std::vector<DestroyScript*> scripts;
+    for (int i = 0; i < 16; ++i) {
+        chain.push_back(runtime.CreateObject("C" + std::to_string(i)));
+        scripts.push_back(chain.back()->AddComponent<DestroyScript>(&journal, std::to_string(i)));
+    }
+    SceneObject* first = runtime.CreateObject("A");
+    first->AddComponent<DestroyScript>(&journal, "A");
+    SceneObject* second = runtime.CreateObject("B");
+    second->AddComponent<DestroyScript>(&journal, "B");
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+        scripts[i]->onDestroy = [&, i] { runtime.Destroy(chain[i + 1]); };
+    }
+    scripts.back()->onDestroy = [&] {
+        runtime.Destroy(first);
+        runtime.Destroy(second);
+    };
+    runtime.Step(0.1f);
+    journal.clear();
+
+    runtime.Destroy(chain.front());
+    runtime.Step(0.1f);
+    ASSERT_EQ(journal.size(), 16u);
+    EXPECT_EQ(journal.back(), "15:OnDestroy");
+    EXPECT_EQ(runtime.Scenes().ActiveScene().RootCount(), 2u);
+
+    runtime.DestroyImmediate(first);
+    EXPECT_EQ(journal.back(), "A:OnDestroy");
+    EXPECT_EQ(runtime.Scenes().ActiveScene().RootCount(), 1u);
+    runtime.Step(0.1f);
+    EXPECT_EQ(journal.size(), 18u);
+    EXPECT_EQ(journal.back(), "B:OnDestroy");
+    EXPECT_EQ(runtime.Scenes().ActiveScene().RootCount(), 0u);
+}
+
+}  // namespace
