@@ -115,17 +115,4 @@ private:
     T* m_target = nullptr;
 };
 
-// A reference that reads empty once its target is freed, not already when its destruction is
-// requested: for the frame loop's lists of objects waiting to be destroyed.
-template <class T>
-class UntilFreed {
-public:
-    explicit UntilFreed(T* target) : m_life(target->Life()), m_target(target) {}
-    T* Get() const { return m_life->freed ? nullptr : m_target; }
-
-private:
-    std::shared_ptr<LifeToken> m_life;
-    T* m_target;
-};
-
 }  // namespace engine
