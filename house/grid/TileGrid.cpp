@@ -220,6 +220,35 @@ std::vector<Vector4> TileGrid::FreeRects(int rowCount, int colCount) {
                        Vector2(static_cast<float>(m_rows), static_cast<float>(m_cols)));
 }
 
+template <class Segment>
+void TileGrid::FreeSegmentsInRow(int row, int rowCount, int colCount, int colStart, int colSpan,
+                                 Segment&& segment) const {
+    const int a = rowCount;
+    const int b = colCount;
+    int o = 0;
+    while (o <= colSpan - b) {
+        const int col = colStart + o;
+        int m = m_cols;
+        bool fits = true;
+        for (int i = row; i < row + a; ++i) {
+            const int run = RunAt(i, col);
+            if (run < b) {
+                fits = false;
+                break;
+            }
+            m = std::min(m, run);
+        }
+        if (!fits) {
+            ++o;
+            continue;
+        }
+        // Every column up to col + m - b starts a block too, within the window.
+        segment(col, std::min(m - b, (colSpan - b) - o) + 1);
+        // The cell at col + m is blocked in at least one of the rows.
+        o = o + m + 1;
+    }
+}
+
 std::vector<Vector4> TileGrid::FreeRectsIn(int rowCount, int colCount, const Vector2& from,
                                            const Vector2& to) {
     const int a = rowCount;
@@ -238,33 +267,52 @@ std::vector<Vector4> TileGrid::FreeRectsIn(int rowCount, int colCount, const Vec
     const float bf = static_cast<float>(b);
     for (int r = 0; r <= rowSpan - a; ++r) {
         const int row = rowStart + r;
-        int o = 0;
-        while (o <= colSpan - b) {
-            const int col = colStart + o;
-            int m = m_cols;
-            bool fits = true;
-            for (int i = row; i < row + a; ++i) {
-                const int run = RunAt(i, col);
-                if (run < b) {
-                    fits = false;
-                    break;
-                }
-                m = std::min(m, run);
-            }
-            if (!fits) {
-                ++o;
-                continue;
-            }
-            result.emplace_back(static_cast<float>(row), static_cast<float>(col), af, bf);
-            const int n = std::min(m - b, (colSpan - b) - o);
-            for (int j = 1; j <= n; ++j) {
+        FreeSegmentsInRow(row, a, b, colStart, colSpan, [&](int col, int count) {
+            for (int j = 0; j < count; ++j) {
                 result.emplace_back(static_cast<float>(row), static_cast<float>(col + j), af, bf);
             }
-            // The cell at col + m is blocked in at least one of the rows.
-            o = o + m + 1;
-        }
+        });
     }
     return result;
+}
+
+int TileGrid::CountFreeRects(int rowCount, int colCount) {
+    m_rowCounts.clear();
+    if (rowCount < 1 || colCount < 1 || m_cols < colCount || m_rows < rowCount) {
+        return 0;
+    }
+    RebuildRuns();
+    int total = 0;
+    for (int row = 0; row + rowCount <= m_rows; ++row) {
+        int inRow = 0;
+        FreeSegmentsInRow(row, rowCount, colCount, 0, m_cols,
+                          [&](int, int count) { inRow += count; });
+        m_rowCounts.push_back(inRow);
+        total += inRow;
+    }
+    return total;
+}
+
+Vector4 TileGrid::FreeRectAt(int rowCount, int colCount, int index) const {
+    int left = index;
+    for (std::size_t r = 0; r < m_rowCounts.size(); ++r) {
+        if (left >= m_rowCounts[r]) {
+            left -= m_rowCounts[r];
+            continue;
+        }
+        const int row = static_cast<int>(r);
+        int found = -1;
+        FreeSegmentsInRow(row, rowCount, colCount, 0, m_cols, [&](int col, int count) {
+            if (found < 0 && left < count) {
+                found = col + left;
+            } else if (found < 0) {
+                left -= count;
+            }
+        });
+        return Vector4(static_cast<float>(row), static_cast<float>(found),
+                       static_cast<float>(rowCount), static_cast<float>(colCount));
+    }
+    return Vector4(0.0f, 0.0f, static_cast<float>(rowCount), static_cast<float>(colCount));
 }
 
 std::vector<TileEdgePlacement> TileGrid::EdgePlacements(int width, int depth) {

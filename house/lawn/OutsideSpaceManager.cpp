@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <span>
 
 #include "core/data/AssetManager.h"
@@ -356,8 +357,10 @@ void OutsideSpaceManager::GenerateGarbage(float coefficient) {
             break;
         }
         const int c = std::max(1, static_cast<int>(std::ceil(m / grid->Step())));
-        const std::vector<engine::Vector4> rects = grid->FreeRects(c, c);
-        if (rects.empty()) {
+        // The pick FreeRects(c, c) would give, without listing every free block.
+        const std::optional<engine::Vector4> free =
+            grid->PickFreeRect(c, c, [](int blocks) { return engine::Random::Range(0, blocks); });
+        if (!free) {
             if (garbage != nullptr) {
                 garbage->Object().SetActive(false);
                 GetRuntime().Destroy(&garbage->Object());
@@ -365,8 +368,7 @@ void OutsideSpaceManager::GenerateGarbage(float coefficient) {
             }
             continue;
         }
-        const engine::Vector4& rect = rects[static_cast<std::size_t>(
-            engine::Random::Range(0, static_cast<int>(rects.size())))];
+        const engine::Vector4& rect = *free;
         const int row = std::clamp(static_cast<int>(rect.x + rect.z * 0.5f), 0, grid->Rows() - 1);
         const int col = std::clamp(static_cast<int>(rect.y + rect.w * 0.5f), 0, grid->Cols() - 1);
         const TileCell& cell = grid->GetCell(row, col);

@@ -298,6 +298,27 @@ TEST(TileGridFreeRects, MatchesABruteForceSearchOnRandomGrids) {
         const std::string what = "trial " + std::to_string(trial);
         ExpectSameRects(grid.FreeRects(a, b), BruteFreeRects(grid, a, b, 0, 0, rows, cols), what);
 
+        // Picking by index gives the listed entry at that index, and asks nothing of an empty
+        // list.
+        const std::vector<Vector4> listed = grid.FreeRects(a, b);
+        bool asked = false;
+        const auto none = grid.PickFreeRect(a, b, [&](int count) {
+            asked = true;
+            return count;
+        });
+        if (listed.empty()) {
+            EXPECT_FALSE(none.has_value()) << what;
+            EXPECT_FALSE(asked) << what;
+        }
+        for (std::size_t i = 0; i < listed.size(); ++i) {
+            const auto picked = grid.PickFreeRect(a, b, [&](int count) {
+                EXPECT_EQ(count, static_cast<int>(listed.size())) << what;
+                return static_cast<int>(i);
+            });
+            ASSERT_TRUE(picked.has_value()) << what;
+            EXPECT_EQ(*picked, listed[i]) << what << " pick " << i;
+        }
+
         const int r0 = random.Range(0, rows);
         const int c0 = random.Range(0, cols);
         const int r1 = random.Range(r0, rows + 1);
