@@ -159,30 +159,54 @@ void TileGrid::BuildChunks() {
     m_chunks.clear();
     const Vector3 plane = Abs(m_xAxis + m_zAxis);
     const Vector3 depth = Abs(m_yAxis);
+    // The centre of the block of h x w cells from (r0, c0), at the depth of the given cell.
+    const auto centerOf = [&](int r0, int c0, int h, int w, const TileCell& first) {
+        const float hf = static_cast<float>(h);
+        const float wf = static_cast<float>(w);
+        return Vector3::Scale(GetCell(r0, c0).Center, plane) + Vector3::Scale(first.Center, depth) +
+               (m_xAxis * (hf / 2.0f) + m_zAxis * (wf / 2.0f)) * m_step -
+               (m_xAxis + m_zAxis) * (m_step / 2.0f);
+    };
+    const auto rectOf = [](int r0, int c0, int h, int w) {
+        return Vector4(static_cast<float>(r0), static_cast<float>(c0), static_cast<float>(h),
+                       static_cast<float>(w));
+    };
     for (int r0 = 0; r0 < m_rows; r0 += ChunkSize) {
         for (int c0 = 0; c0 < m_cols; c0 += ChunkSize) {
             const int h = std::min(m_rows - r0, ChunkSize);
             const int w = std::min(m_cols - c0, ChunkSize);
             const TileCell* first = nullptr;
-            for (int r = r0; r < r0 + h && first == nullptr; ++r) {
+            int rowLo = r0 + h;
+            int rowHi = r0 - 1;
+            int colLo = c0 + w;
+            int colHi = c0 - 1;
+            for (int r = r0; r < r0 + h; ++r) {
                 for (int c = c0; c < c0 + w; ++c) {
-                    if (GetCell(r, c).Valid) {
-                        first = &GetCell(r, c);
-                        break;
+                    if (!GetCell(r, c).Valid) {
+                        continue;
                     }
+                    if (first == nullptr) {
+                        first = &GetCell(r, c);
+                    }
+                    rowLo = std::min(rowLo, r);
+                    rowHi = std::max(rowHi, r);
+                    colLo = std::min(colLo, c);
+                    colHi = std::max(colHi, c);
                 }
             }
             if (first == nullptr) {
                 continue;
             }
-            const float hf = static_cast<float>(h);
-            const float wf = static_cast<float>(w);
             TileChunk chunk;
-            chunk.Center = Vector3::Scale(GetCell(r0, c0).Center, plane) +
-                           Vector3::Scale(first->Center, depth) +
-                           (m_xAxis * (hf / 2.0f) + m_zAxis * (wf / 2.0f)) * m_step -
-                           (m_xAxis + m_zAxis) * (m_step / 2.0f);
-            chunk.Rect = Vector4(static_cast<float>(r0), static_cast<float>(c0), hf, wf);
+            chunk.Center = centerOf(r0, c0, h, w, *first);
+            chunk.Rect = rectOf(r0, c0, h, w);
+            chunk.ValidCenter = chunk.Center;
+            chunk.ValidRect = chunk.Rect;
+            if (m_onLattice) {
+                chunk.ValidCenter =
+                    centerOf(rowLo, colLo, rowHi - rowLo + 1, colHi - colLo + 1, *first);
+                chunk.ValidRect = rectOf(rowLo, colLo, rowHi - rowLo + 1, colHi - colLo + 1);
+            }
             m_chunks.push_back(chunk);
         }
     }

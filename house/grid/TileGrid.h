@@ -39,10 +39,14 @@ struct TileBoundaryEdge {
 };
 
 // A block of up to 5 x 5 cells holding at least one valid cell. Rect: first row, first column,
-// row count, column count.
+// row count, column count. ValidRect: the smallest block of those cells that holds every valid
+// one, and ValidCenter its centre, found as Center is; on a grid whose cells are not on the
+// lattice they are Rect and Center.
 struct TileChunk {
     engine::Vector3 Center;
     engine::Vector4 Rect;
+    engine::Vector3 ValidCenter;
+    engine::Vector4 ValidRect;
 };
 
 // Rect: anchor row, anchor column, signed row span, signed column span (both ends included).

@@ -308,12 +308,15 @@ TileSurfaceBaker::ChunkBox TileSurfaceBaker::BoxOver(const TileChunk& chunk) con
     const TileGrid& grid = *m_grid;
     const Vector3 d = Direction();
     const Vector3 far = m_bounds.center + m_bounds.extents - d * m_offset;
-    const Vector3 j = Vector3::Scale(-grid.YAxis(), Abs(far - chunk.Center));
-    const Vector3 center = chunk.Center + j / 2.0f + BottomOffsetVector();
-    const Vector3 half =
-        Abs((grid.XAxis() * (chunk.Rect.z / 2.0f) + grid.ZAxis() * (chunk.Rect.w / 2.0f)) *
-            grid.Step()) +
-        Abs(j / 2.0f);
+    // Only over the chunk's valid cells: every capsule of the chunk lies inside that box too,
+    // and it leaves out whatever stands over the invalid cells around them (a house in a cut-out
+    // of the yard, the frame of an opening in a wall).
+    const Vector3 j = Vector3::Scale(-grid.YAxis(), Abs(far - chunk.ValidCenter));
+    const Vector3 center = chunk.ValidCenter + j / 2.0f + BottomOffsetVector();
+    const Vector3 half = Abs((grid.XAxis() * (chunk.ValidRect.z / 2.0f) +
+                              grid.ZAxis() * (chunk.ValidRect.w / 2.0f)) *
+                             grid.Step()) +
+                         Abs(j / 2.0f);
     return {center, half};
 }
 

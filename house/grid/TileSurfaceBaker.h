@@ -165,7 +165,7 @@ private:
         engine::Vector3 Center;
         engine::Vector3 Half;
     };
-    // The box over the chunk, up to the far side of the checked space.
+    // The box over the chunk's valid cells, up to the far side of the checked space.
     ChunkBox BoxOver(const TileChunk& chunk) const;
     // RunChecks, also giving each chunk's box answer when boxFree is given.
     void RunChecks(int layerMask, std::vector<char>* boxFree);
