@@ -306,11 +306,24 @@ int TileGrid::CountFreeRects(int rowCount, int colCount) {
         return 0;
     }
     RebuildRuns();
+    // A block starts at (row, col) exactly when the runs of its rows at col all reach colCount:
+    // m_blockRows counts, from each cell down, the rows in a row whose run there does.
+    m_blockRows.assign(m_cells.size(), 0);
+    for (int row = m_rows - 1; row >= 0; --row) {
+        for (int col = 0; col + colCount <= m_cols; ++col) {
+            const std::size_t at = static_cast<std::size_t>(row * m_cols + col);
+            if (m_runs[at] >= colCount) {
+                m_blockRows[at] =
+                    row + 1 < m_rows ? m_blockRows[at + static_cast<std::size_t>(m_cols)] + 1 : 1;
+            }
+        }
+    }
     int total = 0;
     for (int row = 0; row + rowCount <= m_rows; ++row) {
         int inRow = 0;
-        FreeSegmentsInRow(row, rowCount, colCount, 0, m_cols,
-                          [&](int, int count) { inRow += count; });
+        for (int col = 0; col + colCount <= m_cols; ++col) {
+            inRow += m_blockRows[static_cast<std::size_t>(row * m_cols + col)] >= rowCount ? 1 : 0;
+        }
         m_rowCounts.push_back(inRow);
         total += inRow;
     }
@@ -325,16 +338,13 @@ Vector4 TileGrid::FreeRectAt(int rowCount, int colCount, int index) const {
             continue;
         }
         const int row = static_cast<int>(r);
-        int found = -1;
-        FreeSegmentsInRow(row, rowCount, colCount, 0, m_cols, [&](int col, int count) {
-            if (found < 0 && left < count) {
-                found = col + left;
-            } else if (found < 0) {
-                left -= count;
+        for (int col = 0; col + colCount <= m_cols; ++col) {
+            if (m_blockRows[static_cast<std::size_t>(row * m_cols + col)] >= rowCount &&
+                left-- == 0) {
+                return Vector4(static_cast<float>(row), static_cast<float>(col),
+                               static_cast<float>(rowCount), static_cast<float>(colCount));
             }
-        });
-        return Vector4(static_cast<float>(row), static_cast<float>(found),
-                       static_cast<float>(rowCount), static_cast<float>(colCount));
+        }
     }
     return Vector4(0.0f, 0.0f, static_cast<float>(rowCount), static_cast<float>(colCount));
 }

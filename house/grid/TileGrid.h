@@ -127,7 +127,8 @@ public:
 private:
     TileGrid() = default;
 
-    // The number of entries of FreeRects(rowCount, colCount), each row's kept for FreeRectAt.
+    // The number of entries of FreeRects(rowCount, colCount), each row's kept for FreeRectAt;
+    // one pass over the cells, however large the block.
     int CountFreeRects(int rowCount, int colCount);
     // Entry index of that list, from the run table and row counts the count left.
     engine::Vector4 FreeRectAt(int rowCount, int colCount, int index) const;
@@ -153,6 +154,7 @@ private:
     std::vector<TileChunk> m_chunks;
     std::vector<int> m_runs;
     std::vector<int> m_rowCounts;
+    std::vector<int> m_blockRows;
     engine::Vector3 m_xAxis;
     engine::Vector3 m_yAxis;
     engine::Vector3 m_zAxis;
