@@ -301,31 +301,42 @@ std::vector<Vector4> TileGrid::FreeRectsIn(int rowCount, int colCount, const Vec
 }
 
 int TileGrid::CountFreeRects(int rowCount, int colCount) {
-    m_rowCounts.clear();
+    m_rowCounts.assign(static_cast<std::size_t>(std::max(m_rows - rowCount + 1, 0)), 0);
     if (rowCount < 1 || colCount < 1 || m_cols < colCount || m_rows < rowCount) {
+        m_rowCounts.clear();
         return 0;
     }
-    RebuildRuns();
-    // A block starts at (row, col) exactly when the runs of its rows at col all reach colCount:
-    // m_blockRows counts, from each cell down, the rows in a row whose run there does.
-    m_blockRows.assign(m_cells.size(), 0);
-    for (int row = m_rows - 1; row >= 0; --row) {
-        for (int col = 0; col + colCount <= m_cols; ++col) {
-            const std::size_t at = static_cast<std::size_t>(row * m_cols + col);
-            if (m_runs[at] >= colCount) {
-                m_blockRows[at] =
-                    row + 1 < m_rows ? m_blockRows[at + static_cast<std::size_t>(m_cols)] + 1 : 1;
-            }
-        }
-    }
+    // One pass from the last row up: each row's runs as RebuildRuns makes them, then, per
+    // column, how many rows down from this one have a run there that holds the block's width; a
+    // block starts where that reaches its height.
+    m_blockRows.assign(static_cast<std::size_t>(m_cols), 0);
     int total = 0;
-    for (int row = 0; row + rowCount <= m_rows; ++row) {
+    for (int row = m_rows - 1; row >= 0; --row) {
+        const std::size_t first = static_cast<std::size_t>(row * m_cols);
+        int next = 0;
+        for (int col = m_cols - 1; col >= 0; --col) {
+            const bool blocked = m_cells[first + static_cast<std::size_t>(col)].Blocked;
+            int value = 0;
+            if (col == m_cols - 1) {
+                value = blocked ? -1 : 1;
+            } else if (blocked) {
+                value = next >= 0 ? -1 : next - 1;
+            } else {
+                value = next <= 0 ? 1 : next + 1;
+            }
+            m_runs[first + static_cast<std::size_t>(col)] = value;
+            next = value;
+        }
         int inRow = 0;
         for (int col = 0; col + colCount <= m_cols; ++col) {
-            inRow += m_blockRows[static_cast<std::size_t>(row * m_cols + col)] >= rowCount ? 1 : 0;
+            int& down = m_blockRows[static_cast<std::size_t>(col)];
+            down = m_runs[first + static_cast<std::size_t>(col)] >= colCount ? down + 1 : 0;
+            inRow += down >= rowCount ? 1 : 0;
         }
-        m_rowCounts.push_back(inRow);
-        total += inRow;
+        if (row + rowCount <= m_rows) {
+            m_rowCounts[static_cast<std::size_t>(row)] = inRow;
+            total += inRow;
+        }
     }
     return total;
 }
@@ -339,8 +350,11 @@ Vector4 TileGrid::FreeRectAt(int rowCount, int colCount, int index) const {
         }
         const int row = static_cast<int>(r);
         for (int col = 0; col + colCount <= m_cols; ++col) {
-            if (m_blockRows[static_cast<std::size_t>(row * m_cols + col)] >= rowCount &&
-                left-- == 0) {
+            bool fits = true;
+            for (int i = row; i < row + rowCount && fits; ++i) {
+                fits = RunAt(i, col) >= colCount;
+            }
+            if (fits && left-- == 0) {
                 return Vector4(static_cast<float>(row), static_cast<float>(col),
                                static_cast<float>(rowCount), static_cast<float>(colCount));
             }

@@ -127,10 +127,11 @@ public:
 private:
     TileGrid() = default;
 
-    // The number of entries of FreeRects(rowCount, colCount), each row's kept for FreeRectAt;
-    // one pass over the cells, however large the block.
+    // The number of entries of FreeRects(rowCount, colCount), each row's kept for FreeRectAt,
+    // with the run table rebuilt on the way; one pass over the cells, however large the block.
     int CountFreeRects(int rowCount, int colCount);
-    // Entry index of that list, from the run table and row counts the count left.
+    // Entry index of that list, from the run table and row counts the count left (the index is
+    // in range).
     engine::Vector4 FreeRectAt(int rowCount, int colCount, int index) const;
     // Calls segment(col, count) for each stretch of count consecutive columns from col where a
     // rowCount x colCount block of free cells starts in the row, left to right, inside the
