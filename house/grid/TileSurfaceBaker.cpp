@@ -504,7 +504,8 @@ TileSurfaceBaker::CellCapsule TileSurfaceBaker::CapsuleOver(const TileCell& cell
 }
 
 TileGrid* TileSurfaceBaker::RecheckCells(float offset, int layerMask,
-                                         std::span<const engine::Bounds> regions) {
+                                         std::span<const engine::Bounds> regions,
+                                         std::vector<int>* rechecked) {
     m_bottomOffset = 0.0f;
     m_offset = offset;
     TileGrid* grid = GetGrid();
@@ -545,6 +546,9 @@ TileGrid* TileSurfaceBaker::RecheckCells(float offset, int layerMask,
             regionMax.y >= reachMin.y && regionMin.z <= reachMax.z && regionMax.z >= reachMin.z) {
             done[index] = 1;
             grid->SetBlocked(static_cast<int>(index), !IsCapsuleFree(point0, point1, r, layerMask));
+            if (rechecked != nullptr) {
+                rechecked->push_back(static_cast<int>(index));
+            }
         }
     };
     for (const engine::Bounds& region : regions) {

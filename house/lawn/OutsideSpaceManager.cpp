@@ -64,6 +64,8 @@ public:
         const auto kept = std::find_if(m_kept.begin(), m_kept.end(),
                                        [&](const Kept& k) { return k.offset == offset; });
         TileGrid* grid = nullptr;
+        bool whole = true;
+        m_rechecked.clear();
         if (kept == m_kept.end()) {
             grid = m_baker.Check(offset, layerMask);
         } else {
@@ -80,7 +82,10 @@ public:
                 }
                 grid = m_baker.RecheckCells(
                     offset, layerMask,
-                    std::span<const engine::Bounds>(m_changes).subspan(kept->seen));
+                    std::span<const engine::Bounds>(m_changes).subspan(kept->seen), &m_rechecked);
+                // The grid held this size's flags before the recheck, which changed only the
+                // cells it lists.
+                whole = kept->blocked.size() != cells.size();
             }
         }
         if (grid == nullptr) {
@@ -89,9 +94,17 @@ public:
         Kept& entry = kept == m_kept.end() ? m_kept.emplace_back() : *kept;
         entry.offset = offset;
         entry.seen = m_changes.size();
-        entry.blocked.resize(grid->Cells().size());
-        for (std::size_t i = 0; i < entry.blocked.size(); ++i) {
-            entry.blocked[i] = grid->Cells()[i].Blocked ? 1 : 0;
+        const std::vector<TileCell>& cells = grid->Cells();
+        if (whole) {
+            entry.blocked.resize(cells.size());
+            for (std::size_t i = 0; i < entry.blocked.size(); ++i) {
+                entry.blocked[i] = cells[i].Blocked ? 1 : 0;
+            }
+        } else {
+            for (const int index : m_rechecked) {
+                const auto at = static_cast<std::size_t>(index);
+                entry.blocked[at] = cells[at].Blocked ? 1 : 0;
+            }
         }
         return grid;
     }
@@ -105,6 +118,7 @@ private:
     TileSurfaceBaker& m_baker;
     std::vector<engine::Bounds> m_changes;
     std::vector<Kept> m_kept;
+    std::vector<int> m_rechecked;
 };
 
 // Whether a box lies well away from the space every valid cell's check looks at with this

@@ -306,10 +306,23 @@ TEST_F(GridRoomTest, RecheckNearChangesMatchesAFullCheck) {
                 boxes[index]->SetActive(false);
                 boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(index));
             }
+            const auto before = BlockedValidCells(*baker->GetGrid());
+            std::vector<int> listed;
             const auto rechecked =
-                BlockedValidCells(*baker->RecheckCells(offset, kAllButProbe, regions));
+                BlockedValidCells(*baker->RecheckCells(offset, kAllButProbe, regions, &listed));
             ASSERT_EQ(rechecked, BlockedValidCells(*baker->Check(offset, kAllButProbe)))
                 << "offset " << offset << ", change " << change;
+            // Every cell whose flag the recheck changed is in its list, each once.
+            const int cols = baker->GetGrid()->Cols();
+            std::set<int> inList(listed.begin(), listed.end());
+            EXPECT_EQ(inList.size(), listed.size());
+            for (const auto& [row, col] : rechecked) {
+                EXPECT_TRUE(before.count({row, col}) == 1 || inList.count(row * cols + col) == 1);
+            }
+            for (const auto& [row, col] : before) {
+                EXPECT_TRUE(rechecked.count({row, col}) == 1 ||
+                            inList.count(row * cols + col) == 1);
+            }
         }
         EXPECT_FALSE(BlockedValidCells(*baker->Check(offset, kAllButProbe)).empty());
         for (engine::SceneObject* box : boxes) {
