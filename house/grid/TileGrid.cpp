@@ -75,6 +75,7 @@ std::optional<TileGrid> TileGrid::Create(const engine::Bounds& bounds, std::vect
         }
     }
     grid.m_runs.assign(grid.m_cells.size(), 0);
+    grid.m_staleRuns.assign(static_cast<std::size_t>(grid.m_rows), 1);
     grid.m_xAxis = xAxis;
     grid.m_yAxis = yAxis;
     grid.m_zAxis = zAxis;
@@ -99,8 +100,9 @@ std::optional<TileGrid> TileGrid::Create(const engine::Bounds& bounds, std::vect
 
 void TileGrid::SetBlocked(int index, bool blocked) {
     TileCell& cell = m_cells[static_cast<std::size_t>(index)];
-    if (cell.Valid) {
+    if (cell.Valid && cell.Blocked != blocked) {
         cell.Blocked = blocked;
+        m_staleRuns[static_cast<std::size_t>(index / m_cols)] = 1;
     }
 }
 
@@ -214,21 +216,21 @@ void TileGrid::BuildChunks() {
 
 void TileGrid::RebuildRuns() {
     for (int row = 0; row < m_rows; ++row) {
-        int next = 0;
-        for (int col = m_cols - 1; col >= 0; --col) {
-            const bool blocked = GetCell(row, col).Blocked;
-            int value = 0;
-            if (col == m_cols - 1) {
-                value = blocked ? -1 : 1;
-            } else if (blocked) {
-                value = next >= 0 ? -1 : next - 1;
-            } else {
-                value = next <= 0 ? 1 : next + 1;
-            }
-            m_runs[static_cast<std::size_t>(row * m_cols + col)] = value;
-            next = value;
-        }
+        RebuildRowRuns(row);
     }
+}
+
+void TileGrid::RebuildRowRuns(int row) {
+    // From the row's end back: a free cell's run counts the free cells from it on, a blocked
+    // cell's (negative) the blocked ones.
+    const std::size_t first = static_cast<std::size_t>(row * m_cols);
+    int next = 0;
+    for (int col = m_cols - 1; col >= 0; --col) {
+        const std::size_t at = first + static_cast<std::size_t>(col);
+        next = m_cells[at].Blocked ? std::min(next, 0) - 1 : std::max(next, 0) + 1;
+        m_runs[at] = next;
+    }
+    m_staleRuns[static_cast<std::size_t>(row)] = 0;
 }
 
 void TileGrid::ClearOccupancy() {
@@ -237,6 +239,7 @@ void TileGrid::ClearOccupancy() {
             cell.Blocked = false;
         }
     }
+    std::fill(m_staleRuns.begin(), m_staleRuns.end(), 1);
 }
 
 std::vector<Vector4> TileGrid::FreeRects(int rowCount, int colCount) {
@@ -306,27 +309,16 @@ int TileGrid::CountFreeRects(int rowCount, int colCount) {
         m_rowCounts.clear();
         return 0;
     }
-    // One pass from the last row up: each row's runs as RebuildRuns makes them, then, per
-    // column, how many rows down from this one have a run there that holds the block's width; a
-    // block starts where that reaches its height.
+    // One pass from the last row up: the runs of each row with a flag changed since they were
+    // made, then, per column, how many rows down from this one have a run there that holds the
+    // block's width; a block starts where that reaches its height.
     m_blockRows.assign(static_cast<std::size_t>(m_cols), 0);
     int total = 0;
     for (int row = m_rows - 1; row >= 0; --row) {
-        const std::size_t first = static_cast<std::size_t>(row * m_cols);
-        int next = 0;
-        for (int col = m_cols - 1; col >= 0; --col) {
-            const bool blocked = m_cells[first + static_cast<std::size_t>(col)].Blocked;
-            int value = 0;
-            if (col == m_cols - 1) {
-                value = blocked ? -1 : 1;
-            } else if (blocked) {
-                value = next >= 0 ? -1 : next - 1;
-            } else {
-                value = next <= 0 ? 1 : next + 1;
-            }
-            m_runs[first + static_cast<std::size_t>(col)] = value;
-            next = value;
+        if (m_staleRuns[static_cast<std::size_t>(row)] != 0) {
+            RebuildRowRuns(row);
         }
+        const std::size_t first = static_cast<std::size_t>(row * m_cols);
         int inRow = 0;
         for (int col = 0; col + colCount <= m_cols; ++col) {
             int& down = m_blockRows[static_cast<std::size_t>(col)];

@@ -143,6 +143,8 @@ private:
     int RunAt(int row, int col) const {
         return m_runs[static_cast<std::size_t>(row * m_cols + col)];
     }
+    // The row's runs from its flags.
+    void RebuildRowRuns(int row);
     void BuildBoundaryEdges();
     void BuildChunks();
 
@@ -154,6 +156,8 @@ private:
     std::vector<TileBoundaryEdge> m_boundaryEdges;
     std::vector<TileChunk> m_chunks;
     std::vector<int> m_runs;
+    // Per row: whether a flag changed since its runs were made.
+    std::vector<char> m_staleRuns;
     std::vector<int> m_rowCounts;
     std::vector<int> m_blockRows;
     engine::Vector3 m_xAxis;
