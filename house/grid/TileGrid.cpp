@@ -75,6 +75,7 @@ std::optional<TileGrid> TileGrid::Create(const engine::Bounds& bounds, std::vect
         }
     }
     grid.m_runs.assign(grid.m_cells.size(), 0);
+    grid.m_staleRuns.assign(static_cast<std::size_t>(grid.m_rows), 1);
     grid.m_xAxis = xAxis;
     grid.m_yAxis = yAxis;
     grid.m_zAxis = zAxis;
@@ -99,8 +100,9 @@ std::optional<TileGrid> TileGrid::Create(const engine::Bounds& bounds, std::vect
 
 void TileGrid::SetBlocked(int index, bool blocked) {
     TileCell& cell = m_cells[static_cast<std::size_t>(index)];
-    if (cell.Valid) {
+    if (cell.Valid && cell.Blocked != blocked) {
         cell.Blocked = blocked;
+        m_staleRuns[static_cast<std::size_t>(index / m_cols)] = 1;
     }
 }
 
@@ -159,30 +161,54 @@ void TileGrid::BuildChunks() {
     m_chunks.clear();
     const Vector3 plane = Abs(m_xAxis + m_zAxis);
     const Vector3 depth = Abs(m_yAxis);
+    // The centre of the block of h x w cells from (r0, c0), at the depth of the given cell.
+    const auto centerOf = [&](int r0, int c0, int h, int w, const TileCell& first) {
+        const float hf = static_cast<float>(h);
+        const float wf = static_cast<float>(w);
+        return Vector3::Scale(GetCell(r0, c0).Center, plane) + Vector3::Scale(first.Center, depth) +
+               (m_xAxis * (hf / 2.0f) + m_zAxis * (wf / 2.0f)) * m_step -
+               (m_xAxis + m_zAxis) * (m_step / 2.0f);
+    };
+    const auto rectOf = [](int r0, int c0, int h, int w) {
+        return Vector4(static_cast<float>(r0), static_cast<float>(c0), static_cast<float>(h),
+                       static_cast<float>(w));
+    };
     for (int r0 = 0; r0 < m_rows; r0 += ChunkSize) {
         for (int c0 = 0; c0 < m_cols; c0 += ChunkSize) {
             const int h = std::min(m_rows - r0, ChunkSize);
             const int w = std::min(m_cols - c0, ChunkSize);
             const TileCell* first = nullptr;
-            for (int r = r0; r < r0 + h && first == nullptr; ++r) {
+            int rowLo = r0 + h;
+            int rowHi = r0 - 1;
+            int colLo = c0 + w;
+            int colHi = c0 - 1;
+            for (int r = r0; r < r0 + h; ++r) {
                 for (int c = c0; c < c0 + w; ++c) {
-                    if (GetCell(r, c).Valid) {
-                        first = &GetCell(r, c);
-                        break;
+                    if (!GetCell(r, c).Valid) {
+                        continue;
                     }
+                    if (first == nullptr) {
+                        first = &GetCell(r, c);
+                    }
+                    rowLo = std::min(rowLo, r);
+                    rowHi = std::max(rowHi, r);
+                    colLo = std::min(colLo, c);
+                    colHi = std::max(colHi, c);
                 }
             }
             if (first == nullptr) {
                 continue;
             }
-            const float hf = static_cast<float>(h);
-            const float wf = static_cast<float>(w);
             TileChunk chunk;
-            chunk.Center = Vector3::Scale(GetCell(r0, c0).Center, plane) +
-                           Vector3::Scale(first->Center, depth) +
-                           (m_xAxis * (hf / 2.0f) + m_zAxis * (wf / 2.0f)) * m_step -
-                           (m_xAxis + m_zAxis) * (m_step / 2.0f);
-            chunk.Rect = Vector4(static_cast<float>(r0), static_cast<float>(c0), hf, wf);
+            chunk.Center = centerOf(r0, c0, h, w, *first);
+            chunk.Rect = rectOf(r0, c0, h, w);
+            chunk.ValidCenter = chunk.Center;
+            chunk.ValidRect = chunk.Rect;
+            if (m_onLattice) {
+                chunk.ValidCenter =
+                    centerOf(rowLo, colLo, rowHi - rowLo + 1, colHi - colLo + 1, *first);
+                chunk.ValidRect = rectOf(rowLo, colLo, rowHi - rowLo + 1, colHi - colLo + 1);
+            }
             m_chunks.push_back(chunk);
         }
     }
@@ -190,21 +216,21 @@ void TileGrid::BuildChunks() {
 
 void TileGrid::RebuildRuns() {
     for (int row = 0; row < m_rows; ++row) {
-        int next = 0;
-        for (int col = m_cols - 1; col >= 0; --col) {
-            const bool blocked = GetCell(row, col).Blocked;
-            int value = 0;
-            if (col == m_cols - 1) {
-                value = blocked ? -1 : 1;
-            } else if (blocked) {
-                value = next >= 0 ? -1 : next - 1;
-            } else {
-                value = next <= 0 ? 1 : next + 1;
-            }
-            m_runs[static_cast<std::size_t>(row * m_cols + col)] = value;
-            next = value;
-        }
+        RebuildRowRuns(row);
     }
+}
+
+void TileGrid::RebuildRowRuns(int row) {
+    // From the row's end back: a free cell's run counts the free cells from it on, a blocked
+    // cell's (negative) the blocked ones.
+    const std::size_t first = static_cast<std::size_t>(row * m_cols);
+    int next = 0;
+    for (int col = m_cols - 1; col >= 0; --col) {
+        const std::size_t at = first + static_cast<std::size_t>(col);
+        next = m_cells[at].Blocked ? std::min(next, 0) - 1 : std::max(next, 0) + 1;
+        m_runs[at] = next;
+    }
+    m_staleRuns[static_cast<std::size_t>(row)] = 0;
 }
 
 void TileGrid::ClearOccupancy() {
@@ -213,11 +239,41 @@ void TileGrid::ClearOccupancy() {
             cell.Blocked = false;
         }
     }
+    std::fill(m_staleRuns.begin(), m_staleRuns.end(), 1);
 }
 
 std::vector<Vector4> TileGrid::FreeRects(int rowCount, int colCount) {
     return FreeRectsIn(rowCount, colCount, Vector2(0.0f, 0.0f),
                        Vector2(static_cast<float>(m_rows), static_cast<float>(m_cols)));
+}
+
+template <class Segment>
+void TileGrid::FreeSegmentsInRow(int row, int rowCount, int colCount, int colStart, int colSpan,
+                                 Segment&& segment) const {
+    const int a = rowCount;
+    const int b = colCount;
+    int o = 0;
+    while (o <= colSpan - b) {
+        const int col = colStart + o;
+        int m = m_cols;
+        bool fits = true;
+        for (int i = row; i < row + a; ++i) {
+            const int run = RunAt(i, col);
+            if (run < b) {
+                fits = false;
+                break;
+            }
+            m = std::min(m, run);
+        }
+        if (!fits) {
+            ++o;
+            continue;
+        }
+        // Every column up to col + m - b starts a block too, within the window.
+        segment(col, std::min(m - b, (colSpan - b) - o) + 1);
+        // The cell at col + m is blocked in at least one of the rows.
+        o = o + m + 1;
+    }
 }
 
 std::vector<Vector4> TileGrid::FreeRectsIn(int rowCount, int colCount, const Vector2& from,
@@ -238,33 +294,65 @@ std::vector<Vector4> TileGrid::FreeRectsIn(int rowCount, int colCount, const Vec
     const float bf = static_cast<float>(b);
     for (int r = 0; r <= rowSpan - a; ++r) {
         const int row = rowStart + r;
-        int o = 0;
-        while (o <= colSpan - b) {
-            const int col = colStart + o;
-            int m = m_cols;
-            bool fits = true;
-            for (int i = row; i < row + a; ++i) {
-                const int run = RunAt(i, col);
-                if (run < b) {
-                    fits = false;
-                    break;
-                }
-                m = std::min(m, run);
-            }
-            if (!fits) {
-                ++o;
-                continue;
-            }
-            result.emplace_back(static_cast<float>(row), static_cast<float>(col), af, bf);
-            const int n = std::min(m - b, (colSpan - b) - o);
-            for (int j = 1; j <= n; ++j) {
+        FreeSegmentsInRow(row, a, b, colStart, colSpan, [&](int col, int count) {
+            for (int j = 0; j < count; ++j) {
                 result.emplace_back(static_cast<float>(row), static_cast<float>(col + j), af, bf);
             }
-            // The cell at col + m is blocked in at least one of the rows.
-            o = o + m + 1;
-        }
+        });
     }
     return result;
+}
+
+int TileGrid::CountFreeRects(int rowCount, int colCount) {
+    m_rowCounts.assign(static_cast<std::size_t>(std::max(m_rows - rowCount + 1, 0)), 0);
+    if (rowCount < 1 || colCount < 1 || m_cols < colCount || m_rows < rowCount) {
+        m_rowCounts.clear();
+        return 0;
+    }
+    // One pass from the last row up: the runs of each row with a flag changed since they were
+    // made, then, per column, how many rows down from this one have a run there that holds the
+    // block's width; a block starts where that reaches its height.
+    m_blockRows.assign(static_cast<std::size_t>(m_cols), 0);
+    int total = 0;
+    for (int row = m_rows - 1; row >= 0; --row) {
+        if (m_staleRuns[static_cast<std::size_t>(row)] != 0) {
+            RebuildRowRuns(row);
+        }
+        const std::size_t first = static_cast<std::size_t>(row * m_cols);
+        int inRow = 0;
+        for (int col = 0; col + colCount <= m_cols; ++col) {
+            int& down = m_blockRows[static_cast<std::size_t>(col)];
+            down = m_runs[first + static_cast<std::size_t>(col)] >= colCount ? down + 1 : 0;
+            inRow += down >= rowCount ? 1 : 0;
+        }
+        if (row + rowCount <= m_rows) {
+            m_rowCounts[static_cast<std::size_t>(row)] = inRow;
+            total += inRow;
+        }
+    }
+    return total;
+}
+
+Vector4 TileGrid::FreeRectAt(int rowCount, int colCount, int index) const {
+    int left = index;
+    for (std::size_t r = 0; r < m_rowCounts.size(); ++r) {
+        if (left >= m_rowCounts[r]) {
+            left -= m_rowCounts[r];
+            continue;
+        }
+        const int row = static_cast<int>(r);
+        for (int col = 0; col + colCount <= m_cols; ++col) {
+            bool fits = true;
+            for (int i = row; i < row + rowCount && fits; ++i) {
+                fits = RunAt(i, col) >= colCount;
+            }
+            if (fits && left-- == 0) {
+                return Vector4(static_cast<float>(row), static_cast<float>(col),
+                               static_cast<float>(rowCount), static_cast<float>(colCount));
+            }
+        }
+    }
+    return Vector4(0.0f, 0.0f, static_cast<float>(rowCount), static_cast<float>(colCount));
 }
 
 std::vector<TileEdgePlacement> TileGrid::EdgePlacements(int width, int depth) {

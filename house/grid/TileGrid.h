@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -38,10 +39,14 @@ struct TileBoundaryEdge {
 };
 
 // A block of up to 5 x 5 cells holding at least one valid cell. Rect: first row, first column,
-// row count, column count.
+// row count, column count. ValidRect: the smallest block of those cells that holds every valid
+// one, and ValidCenter its centre, found as Center is; on a grid whose cells are not on the
+// lattice they are Rect and Center.
 struct TileChunk {
     engine::Vector3 Center;
     engine::Vector4 Rect;
+    engine::Vector3 ValidCenter;
+    engine::Vector4 ValidRect;
 };
 
 // Rect: anchor row, anchor column, signed row span, signed column span (both ends included).
@@ -99,6 +104,18 @@ public:
     std::vector<engine::Vector4> FreeRectsIn(int rowCount, int colCount,
                                              const engine::Vector2& from,
                                              const engine::Vector2& to);
+    // The entry FreeRects(rowCount, colCount) would hold at the index pick(count) gives, count
+    // being the number of entries, without listing them; nothing (and no call of pick) when
+    // there are none. pick returns an index in 0..count-1.
+    template <class Pick>
+    std::optional<engine::Vector4> PickFreeRect(int rowCount, int colCount, Pick&& pick) {
+        const int count = CountFreeRects(rowCount, colCount);
+        if (count < 1) {
+            return std::nullopt;
+        }
+        return FreeRectAt(rowCount, colCount,
+                          std::clamp(static_cast<int>(pick(count)), 0, count - 1));
+    }
     // Every block of free cells width long along a border side of the valid area and depth deep.
     std::vector<TileEdgePlacement> EdgePlacements(int width, int depth);
 
@@ -110,9 +127,24 @@ public:
 private:
     TileGrid() = default;
 
+    // The number of entries of FreeRects(rowCount, colCount), each row's kept for FreeRectAt,
+    // with the run table rebuilt on the way; one pass over the cells, however large the block.
+    int CountFreeRects(int rowCount, int colCount);
+    // Entry index of that list, from the run table and row counts the count left (the index is
+    // in range).
+    engine::Vector4 FreeRectAt(int rowCount, int colCount, int index) const;
+    // Calls segment(col, count) for each stretch of count consecutive columns from col where a
+    // rowCount x colCount block of free cells starts in the row, left to right, inside the
+    // columns colStart..colStart+colSpan-1; the run table must be current.
+    template <class Segment>
+    void FreeSegmentsInRow(int row, int rowCount, int colCount, int colStart, int colSpan,
+                           Segment&& segment) const;
+
     int RunAt(int row, int col) const {
         return m_runs[static_cast<std::size_t>(row * m_cols + col)];
     }
+    // The row's runs from its flags.
+    void RebuildRowRuns(int row);
     void BuildBoundaryEdges();
     void BuildChunks();
 
@@ -124,6 +156,10 @@ private:
     std::vector<TileBoundaryEdge> m_boundaryEdges;
     std::vector<TileChunk> m_chunks;
     std::vector<int> m_runs;
+    // Per row: whether a flag changed since its runs were made.
+    std::vector<char> m_staleRuns;
+    std::vector<int> m_rowCounts;
+    std::vector<int> m_blockRows;
     engine::Vector3 m_xAxis;
     engine::Vector3 m_yAxis;
     engine::Vector3 m_zAxis;

@@ -308,12 +308,15 @@ TileSurfaceBaker::ChunkBox TileSurfaceBaker::BoxOver(const TileChunk& chunk) con
     const TileGrid& grid = *m_grid;
     const Vector3 d = Direction();
     const Vector3 far = m_bounds.center + m_bounds.extents - d * m_offset;
-    const Vector3 j = Vector3::Scale(-grid.YAxis(), Abs(far - chunk.Center));
-    const Vector3 center = chunk.Center + j / 2.0f + BottomOffsetVector();
-    const Vector3 half =
-        Abs((grid.XAxis() * (chunk.Rect.z / 2.0f) + grid.ZAxis() * (chunk.Rect.w / 2.0f)) *
-            grid.Step()) +
-        Abs(j / 2.0f);
+    // Only over the chunk's valid cells: every capsule of the chunk lies inside that box too,
+    // and it leaves out whatever stands over the invalid cells around them (a house in a cut-out
+    // of the yard, the frame of an opening in a wall).
+    const Vector3 j = Vector3::Scale(-grid.YAxis(), Abs(far - chunk.ValidCenter));
+    const Vector3 center = chunk.ValidCenter + j / 2.0f + BottomOffsetVector();
+    const Vector3 half = Abs((grid.XAxis() * (chunk.ValidRect.z / 2.0f) +
+                              grid.ZAxis() * (chunk.ValidRect.w / 2.0f)) *
+                             grid.Step()) +
+                         Abs(j / 2.0f);
     return {center, half};
 }
 
@@ -501,7 +504,8 @@ TileSurfaceBaker::CellCapsule TileSurfaceBaker::CapsuleOver(const TileCell& cell
 }
 
 TileGrid* TileSurfaceBaker::RecheckCells(float offset, int layerMask,
-                                         std::span<const engine::Bounds> regions) {
+                                         std::span<const engine::Bounds> regions,
+                                         std::vector<int>* rechecked) {
     m_bottomOffset = 0.0f;
     m_offset = offset;
     TileGrid* grid = GetGrid();
@@ -515,26 +519,44 @@ TileGrid* TileSurfaceBaker::RecheckCells(float offset, int layerMask,
     constexpr float kMargin = 0.01f;
     const auto& cells = grid->Cells();
     std::vector<char> done(cells.size(), 0);
-    // Checks the cell again when its capsule reaches into the region; each cell once.
-    const auto recheck = [&](std::size_t index, const engine::Bounds& region) {
+    // CapsuleOver's terms, worked out once.
+    const Vector3 d = Direction();
+    const Vector3 far = m_bounds.center + m_bounds.extents - d * m_offset;
+    const Vector3 shift = BottomOffsetVector();
+    const Vector3 widen(2.0f * (r + kMargin) * 0.5f);
+    Vector3 regionMin;
+    Vector3 regionMax;
+    // Checks the cell again when its capsule, widened by the margin, reaches into the region (the
+    // box tests of engine::Bounds, written out); each cell once.
+    const auto recheck = [&](std::size_t index) {
         const TileCell& cell = cells[index];
         if (done[index] != 0 || !cell.Valid) {
             return;
         }
-        const CellCapsule capsule = CapsuleOver(cell);
-        engine::Bounds reach(capsule.Point0, Vector3());
-        reach.Encapsulate(capsule.Point1);
-        reach.Expand(2.0f * (r + kMargin));
-        if (region.Intersects(reach)) {
+        const Vector3 point0 = shift + cell.Center - d * r;
+        const Vector3 point1 =
+            shift + cell.Center - Vector3::Scale(d, Abs(far - cell.Center)) + d * r;
+        const Vector3 lo = Vector3::Min(point0, point1);
+        const Vector3 hi = Vector3::Max(point0, point1);
+        const Vector3 extents = (hi - lo) * 0.5f + widen;
+        const Vector3 center = lo + (hi - lo) * 0.5f;
+        const Vector3 reachMin = center - extents;
+        const Vector3 reachMax = center + extents;
+        if (regionMin.x <= reachMax.x && regionMax.x >= reachMin.x && regionMin.y <= reachMax.y &&
+            regionMax.y >= reachMin.y && regionMin.z <= reachMax.z && regionMax.z >= reachMin.z) {
             done[index] = 1;
-            grid->SetBlocked(static_cast<int>(index),
-                             !IsCapsuleFree(capsule.Point0, capsule.Point1, r, layerMask));
+            grid->SetBlocked(static_cast<int>(index), !IsCapsuleFree(point0, point1, r, layerMask));
+            if (rechecked != nullptr) {
+                rechecked->push_back(static_cast<int>(index));
+            }
         }
     };
     for (const engine::Bounds& region : regions) {
+        regionMin = region.Min();
+        regionMax = region.Max();
         if (!grid->OnLattice()) {
             for (std::size_t index = 0; index < cells.size(); ++index) {
-                recheck(index, region);
+                recheck(index);
             }
             continue;
         }
@@ -552,7 +574,7 @@ TileGrid* TileSurfaceBaker::RecheckCells(float offset, int layerMask,
         const auto [col0, col1] = span(grid->ZAxis(), grid->Cols());
         for (int row = row0; row <= row1; ++row) {
             for (int col = col0; col <= col1; ++col) {
-                recheck(static_cast<std::size_t>(row * grid->Cols() + col), region);
+                recheck(static_cast<std::size_t>(row * grid->Cols() + col));
             }
         }
     }

@@ -85,8 +85,10 @@ public:
     // as they are. When the grid was last checked with the same offset and mask and nothing
     // changed outside the regions since, the flags are those a full check would give: a cell is
     // blocked exactly when the capsule over it is, and a free box over many cells only spares
-    // their capsules. A missing grid is baked first, as for Check.
-    TileGrid* RecheckCells(float offset, int layerMask, std::span<const engine::Bounds> regions);
+    // their capsules. A missing grid is baked first, as for Check. rechecked, when given, gets
+    // the index of every cell checked again appended; no other cell's flag changes.
+    TileGrid* RecheckCells(float offset, int layerMask, std::span<const engine::Bounds> regions,
+                           std::vector<int>* rechecked = nullptr);
     // The same check, also giving per chunk whether its box was found free (1) or not (0).
     TileGrid* Check(float bottomOffset, float offset, int layerMask, std::vector<char>& boxFree);
     // Checks again, with these offsets, only where the checked space (the box over a chunk, the
@@ -165,7 +167,7 @@ private:
         engine::Vector3 Center;
         engine::Vector3 Half;
     };
-    // The box over the chunk, up to the far side of the checked space.
+    // The box over the chunk's valid cells, up to the far side of the checked space.
     ChunkBox BoxOver(const TileChunk& chunk) const;
     // RunChecks, also giving each chunk's box answer when boxFree is given.
     void RunChecks(int layerMask, std::vector<char>* boxFree);

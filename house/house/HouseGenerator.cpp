@@ -93,6 +93,11 @@ const T& PickOne(const std::vector<T>& list, engine::RandomSource& random) {
     return list[static_cast<std::size_t>(random.Range(0, static_cast<int>(list.size())))];
 }
 
+// PickOne over FreeRects(k, k), without listing every free block.
+std::optional<Vector4> PickFreeRect(TileGrid& grid, int k, engine::RandomSource& random) {
+    return grid.PickFreeRect(k, k, [&random](int count) { return random.Range(0, count); });
+}
+
 bool RectsOverlap(const Vector4& a, const Vector4& b) {
     return a.x < b.x + b.z && b.x < a.x + a.z && a.y < b.y + b.w && b.y < a.y + a.w;
 }
@@ -450,11 +455,11 @@ void HouseGenerator::SpawnDirtDecals(RoomController& room, const std::string& su
     engine::Transform* parent = &baker->GetTransform();
     for (int i = 0; i < count && grid != nullptr; ++i) {
         BlockUsed(*grid);
-        const std::vector<Vector4> rects = grid->FreeRects(k, k);
-        if (rects.empty()) {
+        const std::optional<Vector4> free = PickFreeRect(*grid, k, m_random);
+        if (!free) {
             break;
         }
-        const Vector4 pick = PickOne(rects, m_random);
+        const Vector4 pick = *free;
         const std::string name = "Dirt" + std::to_string(m_random.Range(1, 6)) + "DecalPrefab";
         const Vector3 forward = -grid->YAxis();
         const float degrees = static_cast<float>(m_random.Range(0, 360));
@@ -498,11 +503,11 @@ void HouseGenerator::SpawnWallHoles(RoomController& room, InteractiveSurface& su
     for (int i = 0; i < count && grid != nullptr; ++i) {
         BlockUsed(*grid);
         const int k = Ceil(0.5f / grid->Step());
-        const std::vector<Vector4> rects = grid->FreeRects(k, k);
-        if (rects.empty()) {
+        const std::optional<Vector4> free = PickFreeRect(*grid, k, m_random);
+        if (!free) {
             break;
         }
-        const Vector4 pick = PickOne(rects, m_random);
+        const Vector4 pick = *free;
         const std::string name = "WallHole" + std::to_string(m_random.Range(1, 4));
         const Quaternion rotation = FacingForward(-grid->YAxis());
         WallHole* hole =
@@ -609,14 +614,14 @@ void HouseGenerator::SpawnRoomGarbage(RoomController& room, FloorController* flo
         object->SetLayerRecursively(2);
         grid = checks.Check(height - z - 0.1f, z, kBlockedMask);
         object->SetLayerRecursively(layer);
-        const std::vector<Vector4> rects =
-            grid != nullptr ? grid->FreeRects(k, k) : std::vector<Vector4>{};
-        if (rects.empty()) {
+        const std::optional<Vector4> free =
+            grid != nullptr ? PickFreeRect(*grid, k, m_random) : std::nullopt;
+        if (!free) {
             checks.Changed(*object);
             object->GetRuntime().Destroy(object);
             continue;
         }
-        const Vector4& pick = PickOne(rects, m_random);
+        const Vector4& pick = *free;
         const Quaternion rotation = m_random.RotationUniform();
         const Vector3 position = MiddleCell(*grid, pick).Center -
                                  grid->YAxis() * (height - z * 0.5f) -

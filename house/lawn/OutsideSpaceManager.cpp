@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <span>
 
 #include "core/data/AssetManager.h"
@@ -63,6 +64,8 @@ public:
         const auto kept = std::find_if(m_kept.begin(), m_kept.end(),
                                        [&](const Kept& k) { return k.offset == offset; });
         TileGrid* grid = nullptr;
+        bool whole = true;
+        m_rechecked.clear();
         if (kept == m_kept.end()) {
             grid = m_baker.Check(offset, layerMask);
         } else {
@@ -79,7 +82,10 @@ public:
                 }
                 grid = m_baker.RecheckCells(
                     offset, layerMask,
-                    std::span<const engine::Bounds>(m_changes).subspan(kept->seen));
+                    std::span<const engine::Bounds>(m_changes).subspan(kept->seen), &m_rechecked);
+                // The grid held this size's flags before the recheck, which changed only the
+                // cells it lists.
+                whole = kept->blocked.size() != cells.size();
             }
         }
         if (grid == nullptr) {
@@ -88,9 +94,17 @@ public:
         Kept& entry = kept == m_kept.end() ? m_kept.emplace_back() : *kept;
         entry.offset = offset;
         entry.seen = m_changes.size();
-        entry.blocked.resize(grid->Cells().size());
-        for (std::size_t i = 0; i < entry.blocked.size(); ++i) {
-            entry.blocked[i] = grid->Cells()[i].Blocked ? 1 : 0;
+        const std::vector<TileCell>& cells = grid->Cells();
+        if (whole) {
+            entry.blocked.resize(cells.size());
+            for (std::size_t i = 0; i < entry.blocked.size(); ++i) {
+                entry.blocked[i] = cells[i].Blocked ? 1 : 0;
+            }
+        } else {
+            for (const int index : m_rechecked) {
+                const auto at = static_cast<std::size_t>(index);
+                entry.blocked[at] = cells[at].Blocked ? 1 : 0;
+            }
         }
         return grid;
     }
@@ -104,6 +118,7 @@ private:
     TileSurfaceBaker& m_baker;
     std::vector<engine::Bounds> m_changes;
     std::vector<Kept> m_kept;
+    std::vector<int> m_rechecked;
 };
 
 // Whether a box lies well away from the space every valid cell's check looks at with this
@@ -356,8 +371,10 @@ void OutsideSpaceManager::GenerateGarbage(float coefficient) {
             break;
         }
         const int c = std::max(1, static_cast<int>(std::ceil(m / grid->Step())));
-        const std::vector<engine::Vector4> rects = grid->FreeRects(c, c);
-        if (rects.empty()) {
+        // The pick FreeRects(c, c) would give, without listing every free block.
+        const std::optional<engine::Vector4> free =
+            grid->PickFreeRect(c, c, [](int blocks) { return engine::Random::Range(0, blocks); });
+        if (!free) {
             if (garbage != nullptr) {
                 garbage->Object().SetActive(false);
                 GetRuntime().Destroy(&garbage->Object());
@@ -365,8 +382,7 @@ void OutsideSpaceManager::GenerateGarbage(float coefficient) {
             }
             continue;
         }
-        const engine::Vector4& rect = rects[static_cast<std::size_t>(
-            engine::Random::Range(0, static_cast<int>(rects.size())))];
+        const engine::Vector4& rect = *free;
         const int row = std::clamp(static_cast<int>(rect.x + rect.z * 0.5f), 0, grid->Rows() - 1);
         const int col = std::clamp(static_cast<int>(rect.y + rect.w * 0.5f), 0, grid->Cols() - 1);
         const TileCell& cell = grid->GetCell(row, col);

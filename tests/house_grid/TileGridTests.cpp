@@ -298,6 +298,48 @@ TEST(TileGridFreeRects, MatchesABruteForceSearchOnRandomGrids) {
         const std::string what = "trial " + std::to_string(trial);
         ExpectSameRects(grid.FreeRects(a, b), BruteFreeRects(grid, a, b, 0, 0, rows, cols), what);
 
+        // Picking by index gives the listed entry at that index, and asks nothing of an empty
+        // list.
+        const std::vector<Vector4> listed = grid.FreeRects(a, b);
+        bool asked = false;
+        const auto none = grid.PickFreeRect(a, b, [&](int count) {
+            asked = true;
+            return count;
+        });
+        if (listed.empty()) {
+            EXPECT_FALSE(none.has_value()) << what;
+            EXPECT_FALSE(asked) << what;
+        }
+        for (std::size_t i = 0; i < listed.size(); ++i) {
+            const auto picked = grid.PickFreeRect(a, b, [&](int count) {
+                EXPECT_EQ(count, static_cast<int>(listed.size())) << what;
+                return static_cast<int>(i);
+            });
+            ASSERT_TRUE(picked.has_value()) << what;
+            EXPECT_EQ(*picked, listed[i]) << what << " pick " << i;
+        }
+
+        // After flags change, only the changed rows' runs are made again: the picks still follow
+        // the cells.
+        for (int flip = 0; flip < 3; ++flip) {
+            const int index = random.Range(0, rows * cols);
+            grid.SetBlocked(index, !grid.Cells()[static_cast<std::size_t>(index)].Blocked);
+        }
+        const std::vector<Vector4> changed = BruteFreeRects(grid, a, b, 0, 0, rows, cols);
+        int counted = 0;
+        for (std::size_t i = 0; i < changed.size(); ++i) {
+            const auto picked = grid.PickFreeRect(a, b, [&](int count) {
+                counted = count;
+                return static_cast<int>(i);
+            });
+            ASSERT_TRUE(picked.has_value()) << what;
+            EXPECT_EQ(counted, static_cast<int>(changed.size())) << what;
+            EXPECT_EQ(*picked, changed[i]) << what << " pick " << i << " after changes";
+        }
+        EXPECT_EQ(grid.PickFreeRect(a, b, [](int count) { return count - 1; }).has_value(),
+                  !changed.empty())
+            << what;
+
         const int r0 = random.Range(0, rows);
         const int c0 = random.Range(0, cols);
         const int r1 = random.Range(r0, rows + 1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <random>
 #include <set>
@@ -305,10 +306,23 @@ TEST_F(GridRoomTest, RecheckNearChangesMatchesAFullCheck) {
                 boxes[index]->SetActive(false);
                 boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(index));
             }
+            const auto before = BlockedValidCells(*baker->GetGrid());
+            std::vector<int> listed;
             const auto rechecked =
-                BlockedValidCells(*baker->RecheckCells(offset, kAllButProbe, regions));
+                BlockedValidCells(*baker->RecheckCells(offset, kAllButProbe, regions, &listed));
             ASSERT_EQ(rechecked, BlockedValidCells(*baker->Check(offset, kAllButProbe)))
                 << "offset " << offset << ", change " << change;
+            // Every cell whose flag the recheck changed is in its list, each once.
+            const int cols = baker->GetGrid()->Cols();
+            std::set<int> inList(listed.begin(), listed.end());
+            EXPECT_EQ(inList.size(), listed.size());
+            for (const auto& [row, col] : rechecked) {
+                EXPECT_TRUE(before.count({row, col}) == 1 || inList.count(row * cols + col) == 1);
+            }
+            for (const auto& [row, col] : before) {
+                EXPECT_TRUE(rechecked.count({row, col}) == 1 ||
+                            inList.count(row * cols + col) == 1);
+            }
         }
         EXPECT_FALSE(BlockedValidCells(*baker->Check(offset, kAllButProbe)).empty());
         for (engine::SceneObject* box : boxes) {
@@ -348,6 +362,64 @@ TEST_F(GridRoomTest, CellsOverAHoleOrAStepAreInvalid) {
             }
         }
     }
+}
+
+// The box over a chunk covers only its valid cells: what stands over a hole next to them is not
+// asked about, and each valid cell is still blocked exactly when its own capsule is.
+TEST_F(GridRoomTest, AChunkBoxLeavesOutTheInvalidCellsBesideItsValidOnes) {
+    // Beside the room: slabs cover z in [-2.1, -1.1] and [-0.8, 2.1]; columns 3 and 4 lie over
+    // the gap.
+    engine::SceneObject* split = runtime.CreateObject("CutFloor");
+    AddSlab("Back", {10, -0.25f, 0.65f}, {4.2f, 0.1f, 2.9f}, 0, split);
+    AddSlab("Front", {10, -0.25f, -1.6f}, {4.2f, 0.1f, 1.0f}, 0, split);
+    TileSurfaceBaker* baker =
+        AddBaker(*split, TileRaycastDirection::Down, Bounds({10, 0, 0}, {4, 0.6f, 4}), 1.0f);
+    baker->SetWithChildren(true);
+    baker->Bake();
+    ASSERT_TRUE(baker->HasGrid());
+    // A post in the gap by rows 5 to 7, 5 cm from the capsules of columns 2 and 5, and a crate
+    // over rows 2 to 3 of columns 6 to 7.
+    AddBoxBetween("Post", {9.4f, -0.3f, -1.2f}, {9.9f, 0.8f, -0.8f});
+    AddBoxBetween("Crate", {8.6f, -0.2f, -0.4f}, {8.9f, 0.5f, -0.1f});
+    std::vector<char> boxFree;
+    const TileGrid& grid = *baker->Check(0.0f, 1.0f, kAllButProbe, boxFree);
+    ASSERT_EQ(boxFree.size(), grid.Chunks().size());
+    const Vector3 d = baker->Direction();
+    const Bounds& bounds = baker->Bounds();
+    const Vector3 far = bounds.center + bounds.extents - d * 1.0f;
+    const float r = grid.Step() / 2.0f;
+    int blocked = 0;
+    for (int row = 0; row < grid.Rows(); ++row) {
+        for (int col = 0; col < grid.Cols(); ++col) {
+            const game::TileCell& cell = grid.GetCell(row, col);
+            ASSERT_EQ(cell.Valid, col != 3 && col != 4) << row << ", " << col;
+            if (!cell.Valid) {
+                continue;
+            }
+            const Vector3 reach = far - cell.Center;
+            const Vector3 p1 = cell.Center -
+                               Vector3::Scale(d, Vector3(std::abs(reach.x), std::abs(reach.y),
+                                                         std::abs(reach.z))) +
+                               d * r;
+            const bool capsuleBlocked = engine::Physics::CheckCapsule(
+                cell.Center - d * r, p1, r, kAllButProbe, engine::QueryTriggerInteraction::Ignore);
+            EXPECT_EQ(cell.Blocked, capsuleBlocked) << row << ", " << col;
+            blocked += cell.Blocked ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(blocked, 4);
+    // The chunks of columns 0 to 4 hold columns 0 to 2 only, and found their boxes free, the one
+    // beside the post too.
+    int besideTheGap = 0;
+    for (std::size_t i = 0; i < grid.Chunks().size(); ++i) {
+        const game::TileChunk& chunk = grid.Chunks()[i];
+        if (chunk.Rect.y == 0.0f) {
+            ++besideTheGap;
+            EXPECT_EQ(boxFree[i], 1) << chunk.Rect.x;
+            EXPECT_EQ(chunk.ValidRect, engine::Vector4(chunk.Rect.x, 0, chunk.Rect.z, 3));
+        }
+    }
+    EXPECT_EQ(besideTheGap, 4);
 }
 
 TEST_F(GridRoomTest, BakeRaysPassThroughSpawnBlockersOnTheBakingLayer) {
