@@ -70,6 +70,9 @@ public:
 
 private:
     std::optional<std::filesystem::path> Resolve(std::string_view path) const;
+    // The file at path in the first root that holds it, read whole.
+    template <class Buffer>
+    std::optional<Buffer> ReadFromRoots(std::string_view path) const;
 
     std::vector<std::filesystem::path> m_roots;
     std::map<std::string, std::string, std::less<>> m_texts;
