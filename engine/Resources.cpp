@@ -238,6 +238,24 @@ SceneObject* Resources::Instantiate(Runtime& runtime, std::string_view path, Tra
     return runtime.AttachObject(BuildObject(runtime, *blueprint, path), parent);
 }
 
+SceneObject* Resources::Instantiate(Runtime& runtime, std::string_view path, Transform* parent,
+                                    const std::function<void(Transform&)>& pose) {
+    const Json* blueprint = LoadBlueprint(path);
+    if (blueprint == nullptr) {
+        Log::Error("Resource not found: " + std::string(path));
+        return nullptr;
+    }
+    std::unique_ptr<SceneObject> object = BuildObject(runtime, *blueprint, path);
+    if (object != nullptr && pose) {
+        // Only the parent link is set for the setters; AttachObject makes it a child.
+        Transform& transform = object->GetTransform();
+        transform.m_parent = parent;
+        pose(transform);
+        transform.m_parent = nullptr;
+    }
+    return runtime.AttachObject(std::move(object), parent);
+}
+
 std::unique_ptr<SceneObject> Resources::BuildObject(Runtime& runtime, const Json& node,
                                                     std::string_view origin) {
     if (!node.is_object()) {
