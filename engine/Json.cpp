@@ -353,6 +353,11 @@ private:
 
     static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+    // Exact powers of ten as doubles (10^22 is the largest one a double holds exactly).
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
     bool ReadNumber(Json& out) {
         const char* start = m_at;
         const char* at = m_at;
@@ -363,10 +368,22 @@ private:
         if (at == m_end || !IsDigit(*at)) {
             return false;
         }
+        // The digits as one integer while it stays exact (at most 19 digits), and the power of ten
+        // that scales it, for the short decimals most documents hold.
+        std::uint64_t digits = 0;
+        int digitCount = 0;
+        int scale = 0;
+        const auto take = [&digits, &digitCount](char c) {
+            if (digitCount < 19) {
+                digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            }
+            digitCount += digits != 0 || digitCount != 0 ? 1 : 0;
+        };
         if (*at == '0') {
             ++at;
         } else {
             while (at != m_end && IsDigit(*at)) {
+                take(*at);
                 ++at;
             }
         }
@@ -378,21 +395,33 @@ private:
                 return false;
             }
             while (at != m_end && IsDigit(*at)) {
+                take(*at);
+                --scale;
                 ++at;
             }
         }
+        bool smallExponent = true;
         if (at != m_end && (*at == 'e' || *at == 'E')) {
             integral = false;
             ++at;
+            bool negativeExponent = false;
             if (at != m_end && (*at == '+' || *at == '-')) {
+                negativeExponent = *at == '-';
                 ++at;
             }
             if (at == m_end || !IsDigit(*at)) {
                 return false;
             }
+            int exponent = 0;
             while (at != m_end && IsDigit(*at)) {
+                if (exponent < 10000) {
+                    exponent = exponent * 10 + (*at - '0');
+                } else {
+                    smallExponent = false;
+                }
                 ++at;
             }
+            scale += negativeExponent ? -exponent : exponent;
         }
         if (integral) {
             if (negative) {
@@ -413,6 +442,17 @@ private:
                 }
             }
             // Out of the integer range: the library reads it as a floating-point number.
+        }
+        // An integer below 2^53 and a power of ten up to 10^22 are both exact doubles, so one
+        // multiplication or division rounds correctly: the same double any exact reader gives.
+        constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53;
+        if (!integral && smallExponent && digitCount <= 19 && digits <= kExactLimit &&
+            scale >= -22 && scale <= 22) {
+            double value = static_cast<double>(digits);
+            value = scale < 0 ? value / kPowersOfTen[-scale] : value * kPowersOfTen[scale];
+            out = static_cast<Json::number_float_t>(negative ? -value : value);
+            m_at = at;
+            return true;
         }
         double value = 0.0;
         const auto result = std::from_chars(start, at, value);

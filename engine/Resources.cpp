@@ -1,7 +1,10 @@
 #include "engine/Resources.h"
 
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "engine/Fields.h"
 #include "engine/Json.h"
@@ -46,6 +49,54 @@ bool ReadVector3(const Json& node, const char* key, Vector3& out, std::string_vi
     }
     out = Vector3((*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>());
     return true;
+}
+
+enum class FileRead { Read, NotThere, Failed };
+
+// Reads the regular file at path whole with one open, one fstat and reads to its end. A path that
+// names nothing, or something other than a regular file, is NotThere (the next root is tried);
+// a regular file that can't be opened or read is Failed. The open does not wait on a pipe.
+template <class Buffer>
+FileRead ReadRegularFile(const std::filesystem::path& path, Buffer& content) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return FileRead::NotThere;
+        }
+        std::error_code error;
+        return std::filesystem::is_regular_file(path, error) ? FileRead::Failed
+                                                             : FileRead::NotThere;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return FileRead::NotThere;
+    }
+    // Sized by the file's length and one byte more, so the end is seen in the same pass; a file
+    // that grows meanwhile still reads whole.
+    constexpr std::size_t kChunk = 64 * 1024;
+    std::size_t size = 0;
+    content.resize(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : kChunk);
+    for (;;) {
+        if (size == content.size()) {
+            content.resize(size + kChunk);
+        }
+        const ssize_t got = ::read(fd, content.data() + size, content.size() - size);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            ::close(fd);
+            return FileRead::Failed;
+        }
+        if (got == 0) {
+            break;
+        }
+        size += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    content.resize(size);
+    return FileRead::Read;
 }
 
 }  // namespace
@@ -118,6 +169,27 @@ bool Resources::Exists(std::string_view path) const {
     return IsSafeRelativePath(path) && Resolve(path).has_value();
 }
 
+template <class Buffer>
+std::optional<Buffer> Resources::ReadFromRoots(std::string_view path) const {
+    if (!IsSafeRelativePath(path)) {
+        Log::Error("Refused resource path: " + std::string(path));
+        return std::nullopt;
+    }
+    // The first root that holds a regular file of that name gives it, as Resolve finds it.
+    for (const auto& root : m_roots) {
+        Buffer content;
+        switch (ReadRegularFile(root / std::filesystem::path(path), content)) {
+            case FileRead::Read:
+                return content;
+            case FileRead::Failed:
+                return std::nullopt;
+            case FileRead::NotThere:
+                break;
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> Resources::LoadText(std::string_view path) const {
     if (const auto it = m_texts.find(path); it != m_texts.end()) {
         return it->second;
@@ -125,28 +197,17 @@ std::optional<std::string> Resources::LoadText(std::string_view path) const {
     if (const auto it = m_bytes.find(path); it != m_bytes.end()) {
         return std::string(it->second.begin(), it->second.end());
     }
-    const auto file = Resolve(path);
-    if (!file) {
-        return std::nullopt;
-    }
-    std::ifstream stream(*file, std::ios::binary);
-    if (!stream) {
-        return std::nullopt;
-    }
-    std::ostringstream content;
-    content << stream.rdbuf();
-    return content.str();
+    return ReadFromRoots<std::string>(path);
 }
 
 std::optional<std::vector<std::uint8_t>> Resources::LoadBytes(std::string_view path) const {
     if (const auto it = m_bytes.find(path); it != m_bytes.end()) {
         return it->second;
     }
-    auto text = LoadText(path);
-    if (!text) {
-        return std::nullopt;
+    if (const auto it = m_texts.find(path); it != m_texts.end()) {
+        return std::vector<std::uint8_t>(it->second.begin(), it->second.end());
     }
-    return std::vector<std::uint8_t>(text->begin(), text->end());
+    return ReadFromRoots<std::vector<std::uint8_t>>(path);
 }
 
 const Json* Resources::LoadBlueprint(std::string_view path) {
@@ -175,6 +236,24 @@ SceneObject* Resources::Instantiate(Runtime& runtime, std::string_view path, Tra
         return nullptr;
     }
     return runtime.AttachObject(BuildObject(runtime, *blueprint, path), parent);
+}
+
+SceneObject* Resources::Instantiate(Runtime& runtime, std::string_view path, Transform* parent,
+                                    const std::function<void(Transform&)>& pose) {
+    const Json* blueprint = LoadBlueprint(path);
+    if (blueprint == nullptr) {
+        Log::Error("Resource not found: " + std::string(path));
+        return nullptr;
+    }
+    std::unique_ptr<SceneObject> object = BuildObject(runtime, *blueprint, path);
+    if (object != nullptr && pose) {
+        // Only the parent link is set for the setters; AttachObject makes it a child.
+        Transform& transform = object->GetTransform();
+        transform.m_parent = parent;
+        pose(transform);
+        transform.m_parent = nullptr;
+    }
+    return runtime.AttachObject(std::move(object), parent);
 }
 
 std::unique_ptr<SceneObject> Resources::BuildObject(Runtime& runtime, const Json& node,

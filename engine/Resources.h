@@ -63,6 +63,11 @@ public:
     const Json* LoadBlueprint(std::string_view path);
     // Instantiates a blueprint under parent (nullptr: a root of the active scene).
     SceneObject* Instantiate(Runtime& runtime, std::string_view path, Transform* parent);
+    // The same, with pose called on the assembled object's transform as if it were already under
+    // parent (its world setters place it relative to parent) before it joins the world, so that
+    // its hooks, and the colliders they build, see it where it stands.
+    SceneObject* Instantiate(Runtime& runtime, std::string_view path, Transform* parent,
+                             const std::function<void(Transform&)>& pose);
 
     // Builds an object tree from an object node, outside the world (no hooks run yet).
     static std::unique_ptr<SceneObject> BuildObject(Runtime& runtime, const Json& node,
@@ -70,6 +75,9 @@ public:
 
 private:
     std::optional<std::filesystem::path> Resolve(std::string_view path) const;
+    // The file at path in the first root that holds it, read whole.
+    template <class Buffer>
+    std::optional<Buffer> ReadFromRoots(std::string_view path) const;
 
     std::vector<std::filesystem::path> m_roots;
     std::map<std::string, std::string, std::less<>> m_texts;

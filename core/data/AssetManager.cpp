@@ -168,6 +168,39 @@ SceneObject* AssetManager::InstantiateKeepPose(std::string_view name, Transform*
     });
 }
 
+SceneObject* AssetManager::InstantiatePlaced(std::string_view name, Transform* parent,
+                                             const std::function<void(Transform&)>& place) {
+    const auto keepPose = [](Transform& transform, const BlueprintPose& own) {
+        transform.SetLocalPosition(own.position);
+        transform.SetLocalRotation(own.rotation);
+        transform.SetLocalScale(own.scale);
+    };
+    engine::Runtime* runtime = engine::Runtime::Current();
+    if (parent == nullptr || parent->Object().IsDestroyed() ||
+        !parent->Object().ActiveInHierarchy() || runtime == nullptr) {
+        SceneObject* instance = Instantiate(name, parent, keepPose);
+        if (instance != nullptr) {
+            place(instance->GetTransform());
+        }
+        return instance;
+    }
+    const auto path = Lookup(AssetManager::Paths(), name);
+    if (!path) {
+        return nullptr;
+    }
+    if (runtime->GetResources().LoadBlueprint(*path) == nullptr) {
+        engine::Log::Error(std::string(name) + " not exist");
+        return nullptr;
+    }
+    // The same setters as the re-parenting path, in the same order, give the same pose.
+    return runtime->GetResources().Instantiate(*runtime, *path, parent, [&](Transform& transform) {
+        const BlueprintPose own{transform.LocalPosition(), transform.LocalRotation(),
+                                transform.LocalScale()};
+        keepPose(transform, own);
+        place(transform);
+    });
+}
+
 SceneObject* AssetManager::InstantiateWithPose(std::string_view name, Transform* parent,
                                                const engine::Vector3& position,
                                                const engine::Vector3& scale,

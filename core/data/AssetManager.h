@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -49,6 +50,12 @@ public:
     // The blueprint's own position, rotation and scale.
     static engine::SceneObject* InstantiateKeepPose(std::string_view name,
                                                     engine::Transform* parent);
+    // The blueprint's own pose under parent, then `place` sets where the instance stands. Under an
+    // active parent this all happens before the instance's hooks run, so that its colliders are
+    // built once, in place; otherwise it is InstantiateKeepPose followed by `place`.
+    static engine::SceneObject* InstantiatePlaced(
+        std::string_view name, engine::Transform* parent,
+        const std::function<void(engine::Transform&)>& place);
     static engine::SceneObject* InstantiateWithPose(std::string_view name,
                                                     engine::Transform* parent,
                                                     const engine::Vector3& position,

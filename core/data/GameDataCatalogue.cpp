@@ -172,7 +172,9 @@ void Ensure(Part part) {
     }
     const std::optional<Json> document =
         text != nullptr ? ReferencesManager::ParseDocument(kPartFiles[part], *text) : std::nullopt;
-    BuildPart(part, document.value_or(Json::object()));
+    // Read in place: value_or would copy the whole document.
+    static const Json kNoDocument = Json::object();
+    BuildPart(part, document ? *document : kNoDocument);
     Built()[part].store(true, std::memory_order_release);
 }
 

@@ -15,7 +15,8 @@ namespace game {
 
 namespace {
 
-// The numbers of a flat list; nothing when the field is not a list of finite numbers.
+// The numbers of a flat list, each as get<float>() gives it; nothing when the field is not a list
+// of finite numbers. The node's own number is read once, by its type.
 std::optional<std::vector<float>> Numbers(const engine::Json& fields, const char* key) {
     const auto it = fields.find(key);
     if (it == fields.end()) {
@@ -27,10 +28,19 @@ std::optional<std::vector<float>> Numbers(const engine::Json& fields, const char
     std::vector<float> values;
     values.reserve(it->size());
     for (const engine::Json& value : *it) {
-        if (!value.is_number() || !std::isfinite(value.get<double>())) {
+        if (const auto* real = value.get_ptr<const engine::Json::number_float_t*>()) {
+            if (!std::isfinite(*real)) {
+                return std::nullopt;
+            }
+            values.push_back(static_cast<float>(*real));
+        } else if (const auto* count = value.get_ptr<const engine::Json::number_unsigned_t*>()) {
+            values.push_back(static_cast<float>(*count));
+        } else if (const auto* whole = value.get_ptr<const engine::Json::number_integer_t*>()) {
+            // Asked for after the unsigned kind: this pointer is given for both integer kinds.
+            values.push_back(static_cast<float>(*whole));
+        } else {
             return std::nullopt;
         }
-        values.push_back(value.get<float>());
     }
     return values;
 }
@@ -62,9 +72,11 @@ void SceneMesh::ReadFields(const engine::Json& fields) {
     mesh->name = Name();
     mesh->vertices = Triples(*vertices);
     mesh->normals = Triples(*normals);
+    mesh->uv.reserve(uv->size() / 2);
     for (std::size_t i = 0; i + 1 < uv->size(); i += 2) {
         mesh->uv.emplace_back((*uv)[i], (*uv)[i + 1]);
     }
+    mesh->triangles.reserve(triangles->size());
     for (const float index : *triangles) {
         if (index < 0.0f || index >= static_cast<float>(count) || index != std::floor(index)) {
             engine::Log::Error("Scene mesh of " + Name() + " has a triangle past its vertices");

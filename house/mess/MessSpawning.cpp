@@ -11,10 +11,20 @@ namespace game {
 
 namespace {
 
+// The instance is placed under parent before its hooks run (see AssetManager::InstantiatePlaced);
+// scale, when given, replaces the blueprint's own.
 template <class T>
 T* Instantiate(const std::string& resourceName, engine::Transform* parent,
-               const engine::Vector3& position, const engine::Vector3& eulerAngles) {
-    engine::SceneObject* object = AssetManager::InstantiateKeepPose(resourceName, parent);
+               const engine::Vector3& position, const engine::Vector3& eulerAngles,
+               const engine::Vector3* scale = nullptr) {
+    engine::SceneObject* object =
+        AssetManager::InstantiatePlaced(resourceName, parent, [&](engine::Transform& transform) {
+            transform.SetPosition(position);
+            transform.SetLocalEulerAngles(eulerAngles);
+            if (scale != nullptr) {
+                transform.SetLocalScale(*scale);
+            }
+        });
     if (object == nullptr) {
         engine::Log::Error("Mess object " + resourceName + " can't be created; skipped");
         return nullptr;
@@ -25,8 +35,6 @@ T* Instantiate(const std::string& resourceName, engine::Transform* parent,
         object->GetRuntime().Destroy(object);
         return nullptr;
     }
-    object->GetTransform().SetPosition(position);
-    object->GetTransform().SetLocalEulerAngles(eulerAngles);
     return component;
 }
 
@@ -55,9 +63,8 @@ DirtySpot* SpawnDirtySpot(const std::string& resourceName, engine::Transform* pa
                           const engine::Vector3& position, const engine::Vector3& eulerAngles,
                           const engine::Vector3& scale, const std::string& surfaceId,
                           const std::string& roomId) {
-    DirtySpot* spot = Instantiate<DirtySpot>(resourceName, parent, position, eulerAngles);
+    DirtySpot* spot = Instantiate<DirtySpot>(resourceName, parent, position, eulerAngles, &scale);
     if (spot != nullptr) {
-        spot->GetTransform().SetLocalScale(scale);
         spot->InitNew(surfaceId, resourceName, roomId);
     }
     return spot;
@@ -65,10 +72,9 @@ DirtySpot* SpawnDirtySpot(const std::string& resourceName, engine::Transform* pa
 
 DirtySpot* RestoreDirtySpot(const DirtySpotSaveModel& record, engine::Transform* parent,
                             const std::string& roomId) {
-    DirtySpot* spot =
-        Instantiate<DirtySpot>(record.PrefabName, parent, record.Position, record.Rotation);
+    DirtySpot* spot = Instantiate<DirtySpot>(record.PrefabName, parent, record.Position,
+                                             record.Rotation, &record.Scale);
     if (spot != nullptr) {
-        spot->GetTransform().SetLocalScale(record.Scale);
         spot->Restore(record, roomId);
     }
     return spot;

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,6 +49,11 @@ namespace {
             }
         }
         return ::testing::AssertionSuccess();
+    }
+    // Floating-point values to the bit (== takes -0.0 and 0.0 as equal).
+    if (a.is_number_float() && std::bit_cast<std::uint64_t>(a.get<double>()) !=
+                                   std::bit_cast<std::uint64_t>(b.get<double>())) {
+        return ::testing::AssertionFailure() << at << ": " << a.dump() << " against " << b.dump();
     }
     if (a != b) {
         return ::testing::AssertionFailure() << at << ": " << a.dump() << " against " << b.dump();
@@ -139,6 +148,77 @@ TEST(JsonParseTest, InvalidTextsAreDiscarded) {
         EXPECT_TRUE(ParseJson(text).is_discarded()) << text;
         EXPECT_TRUE(ReadsAsTheLibrary(text));
     }
+}
+
+// Decimal numbers short and long, at the edges of the exact range of a double and past them, and
+// many made at random: each reads as the library reads it and as std::from_chars does, to the bit.
+TEST(JsonParseTest, DecimalNumbersReadToTheBitAsTheLibraryAndFromChars) {
+    std::vector<std::string> numbers = {"0.0",
+                                        "-0.0",
+                                        "-0e5",
+                                        "0e-400",
+                                        "1.5",
+                                        "-1.4",
+                                        "0.05",
+                                        "0.1",
+                                        "0.3",
+                                        "2.675",
+                                        "1e22",
+                                        "1e23",
+                                        "1e-22",
+                                        "1e-23",
+                                        "9007199254740992.0",
+                                        "9007199254740993.0",
+                                        "9007199254740991e22",
+                                        "9007199254740993e-22",
+                                        "1234567890123456789.5",
+                                        "12345678901234567890.5",
+                                        "0.000000000000000000000000001",
+                                        "123.456e-30",
+                                        "4.35",
+                                        "1.7976931348623157e308",
+                                        "2.2250738585072014e-308",
+                                        "5e-324",
+                                        "1e0100",
+                                        "1E+2",
+                                        "7e-0",
+                                        "0.0000012345",
+                                        "100000000000000000000000.0"};
+    std::mt19937 random(20261230);
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::uniform_int_distribution<int> length(1, 21);
+    std::uniform_int_distribution<int> exponent(-40, 40);
+    for (int i = 0; i < 4000; ++i) {
+        std::string number = random() % 2 ? "-" : "";
+        const int whole = length(random) % 8;
+        number += whole == 0 ? "0" : std::to_string(digit(random) % 9 + 1);
+        for (int d = 1; d < whole; ++d) {
+            number += static_cast<char>('0' + digit(random));
+        }
+        number += '.';
+        const int fraction = length(random);
+        for (int d = 0; d < fraction; ++d) {
+            number += static_cast<char>('0' + digit(random));
+        }
+        if (random() % 3 == 0) {
+            number += "e" + std::to_string(exponent(random));
+        }
+        numbers.push_back(number);
+    }
+    std::string all = "[";
+    for (const std::string& number : numbers) {
+        ASSERT_TRUE(ReadsAsTheLibrary(number)) << number;
+        const Json parsed = ParseJson(number);
+        ASSERT_TRUE(parsed.is_number_float()) << number;
+        double expected = 0.0;
+        std::from_chars(number.data(), number.data() + number.size(), expected);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(parsed.get<double>()),
+                  std::bit_cast<std::uint64_t>(expected))
+            << number;
+        all += number + ",";
+    }
+    all.back() = ']';
+    EXPECT_TRUE(ReadsAsTheLibrary(all));
 }
 
 // The shipped documents, whole and cut or damaged at many places.

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -151,6 +157,60 @@ TEST_F(SceneTest, ResourcePathsCannotLeaveTheRoots) {
     EXPECT_EQ(resources.LoadText("virtual/note.txt").value_or(""), "hello");
     resources.AddBytes("virtual/blob.bin", {1, 2, 3});
     EXPECT_EQ(resources.LoadBytes("virtual/blob.bin")->size(), 3u);
+}
+
+// Files are read whole from the first root that holds a regular file of that name: a folder or a
+// pipe of that name in an earlier root is passed over (a pipe without waiting on it).
+TEST(ResourceFilesTest, TheFirstRootWithARegularFileGivesItWhole) {
+    Log::SetSinkEnabled(false);
+    namespace fs = std::filesystem;
+    const fs::path base =
+        fs::temp_directory_path() / ("resource_roots_" + std::to_string(::getpid()));
+    fs::remove_all(base);
+    const fs::path first = base / "first";
+    const fs::path second = base / "second";
+    fs::create_directories(first / "data" / "folder.txt");
+    fs::create_directories(second / "data");
+    ASSERT_EQ(::mkfifo((first / "data" / "pipe.txt").c_str(), 0600), 0);
+    const auto write = [](const fs::path& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    };
+    std::string large(200 * 1024 + 7, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i) {
+        large[i] = static_cast<char>(i * 31 % 251);
+    }
+    write(first / "data" / "large.bin", large);
+    write(first / "data" / "empty.txt", "");
+    write(first / "data" / "both.txt", "first");
+    write(second / "data" / "both.txt", "second");
+    write(second / "data" / "folder.txt", "second folder");
+    write(second / "data" / "pipe.txt", "second pipe");
+
+    Resources resources({first, second});
+    struct Case {
+        const char* path;
+        std::optional<std::string> text;
+    };
+    const Case cases[] = {
+        {"data/both.txt", "first"},
+        {"data/folder.txt", "second folder"},
+        {"data/pipe.txt", "second pipe"},
+        {"data/empty.txt", ""},
+        {"data/large.bin", large},
+        {"data/missing.txt", std::nullopt},
+        {"data/both.txt/inner", std::nullopt},
+    };
+    for (const Case& entry : cases) {
+        EXPECT_EQ(resources.LoadText(entry.path), entry.text) << entry.path;
+        const auto bytes = resources.LoadBytes(entry.path);
+        ASSERT_EQ(bytes.has_value(), entry.text.has_value()) << entry.path;
+        if (bytes) {
+            EXPECT_EQ(std::string(bytes->begin(), bytes->end()), *entry.text) << entry.path;
+        }
+        EXPECT_EQ(resources.Exists(entry.path), entry.text.has_value()) << entry.path;
+    }
+    fs::remove_all(base);
+    Log::SetSinkEnabled(true);
 }
 
 TEST_F(SceneTest, ObjectsMadeByDestroyHooksDuringASingleLoadJoinTheNewScene) {

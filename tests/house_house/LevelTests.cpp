@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -280,6 +283,68 @@ TEST(Levels, TheLargestHouseHasTwoStoreysJoinedByStairs) {
         landing->GetTransform().Position() + engine::Vector3(1.0f, 0.1f, strip),
         engine::NavMesh::AllAreas, path));
     EXPECT_EQ(path.Status(), engine::NavMeshPathStatus::PathComplete);
+}
+
+// A scene mesh takes each listed number as the node's get<float>() gives it, whatever kind of
+// number the document holds; a list with anything but finite numbers leaves the mesh out.
+TEST(SceneMeshes, TakeEveryKindOfNumberAsItsFloatAndRefuseOthers) {
+    ::test_support::LogCapture log{engine::LogSeverity::Error};
+    engine::Runtime runtime;
+    RegisterLevelPieceComponents();
+    // Integers (signed and not), large ones a float rounds, and decimals.
+    engine::Json vertices = engine::Json::array();
+    vertices.push_back(0.1);
+    vertices.push_back(-2);
+    vertices.push_back(std::uint64_t{16777217});
+    vertices.push_back(std::int64_t{-9007199254740993});
+    vertices.push_back(1e30);
+    vertices.push_back(std::uint64_t{18446744073709551615u});
+    vertices.push_back(-0.0);
+    vertices.push_back(3);
+    vertices.push_back(1.0000001);
+    const engine::Json fields = {{"vertices", vertices},
+                                 {"uv", {0, 0.5, 1, 1.5, 2, 2.5}},
+                                 {"triangles", {0, 1, 2.0}},
+                                 {"collider", true}};
+    engine::SceneObject* piece = runtime.CreateObject("Piece");
+    piece->AddComponent<SceneMesh>()->ReadFields(fields);
+    const auto* filter = piece->GetComponent<engine::MeshFilter>();
+    ASSERT_NE(filter, nullptr);
+    ASSERT_NE(filter->SharedMesh(), nullptr);
+    const engine::Mesh& mesh = *filter->SharedMesh();
+    ASSERT_EQ(mesh.vertices.size(), 3u);
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        const float expected = vertices[i].get<float>();
+        const float actual = mesh.vertices[i / 3][static_cast<int>(i % 3)];
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(actual), std::bit_cast<std::uint32_t>(expected))
+            << vertices[i].dump();
+    }
+    EXPECT_EQ(mesh.uv.size(), 3u);
+    EXPECT_EQ(mesh.uv[2], engine::Vector2(2, 2.5f));
+    EXPECT_EQ(mesh.triangles, (std::vector<int>{0, 1, 2}));
+    ASSERT_NE(piece->GetComponent<engine::MeshCollider>(), nullptr);
+    EXPECT_EQ(piece->GetComponent<engine::MeshCollider>()->Triangles(), mesh.triangles);
+    EXPECT_EQ(log.ErrorCount(), 0);
+
+    struct Case {
+        const char* name;
+        engine::Json vertices;
+    };
+    const Case refused[] = {
+        {"not a number", {0, "1", 2}},
+        {"a list", {0, engine::Json::array({1}), 2}},
+        {"not finite", {0, std::numeric_limits<double>::infinity(), 2}},
+        {"not a number value", {0, std::numeric_limits<double>::quiet_NaN(), 2}},
+        {"a flag", {0, true, 2}},
+        {"null", {0, nullptr, 2}},
+        {"not a list", 5},
+    };
+    for (const Case& entry : refused) {
+        engine::SceneObject* other = runtime.CreateObject(entry.name);
+        other->AddComponent<SceneMesh>()->ReadFields({{"vertices", entry.vertices}});
+        EXPECT_EQ(other->GetComponent<engine::MeshFilter>(), nullptr) << entry.name;
+    }
+    EXPECT_EQ(log.ErrorCount(), static_cast<int>(std::size(refused)));
 }
 
 }  // namespace

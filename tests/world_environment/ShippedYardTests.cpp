@@ -9,11 +9,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <set>
+#include <string_view>
 
 #include "core/save/SecureFileStorage.h"
 #include "engine/Random.h"
 #include "engine/Storage.h"
+#include "engine/physics/Physics.h"
 #include "house/grid/TileSurfaceBaker.h"
 #include "house/lawn/GrassManager.h"
 #include "house/lawn/OutsideSpaceManager.h"
@@ -321,6 +324,98 @@ TEST_F(ShippedYard, ADamagedLawnRecordIsKeptAndTheHouseYardAndTimeStillLoad) {
             << key;
         EXPECT_FALSE(std::filesystem::exists(CopyOf(FileOf(key)))) << key;
     }
+}
+
+// An instance tree exactly: every object's activity, layer, local pose to the bit and world
+// position, with each collider's world bounds and what a ray straight down onto its centre hits.
+std::string ExactTree(const engine::SceneObject& root) {
+    std::string text;
+    const auto vector = [](const engine::Vector3& v) {
+        char part[96];
+        std::snprintf(part, sizeof part, "(%a %a %a)", v.x, v.y, v.z);
+        return std::string(part);
+    };
+    std::function<void(const engine::SceneObject&)> describe =
+        [&](const engine::SceneObject& object) {
+            const engine::Transform& transform = object.GetTransform();
+            const engine::Quaternion& r = transform.LocalRotation();
+            char rotation[128];
+            std::snprintf(rotation, sizeof rotation, "(%a %a %a %a)", r.w, r.x, r.y, r.z);
+            text += object.Name() + " " + std::to_string(object.ActiveSelf()) +
+                    std::to_string(object.ActiveInHierarchy()) + " layer " +
+                    std::to_string(object.Layer()) + " " + vector(transform.LocalPosition()) + " " +
+                    rotation + " " + vector(transform.LocalScale()) + " at " +
+                    vector(transform.Position()) + "\n";
+            for (const engine::Collider* collider : object.GetComponents<engine::Collider>()) {
+                const engine::Bounds bounds = collider->GetBounds();
+                text += "  collider " + std::to_string(collider->IsActiveAndEnabled()) + " " +
+                        vector(bounds.center) + " " + vector(bounds.extents);
+                engine::RaycastHit hit;
+                const engine::Ray ray(bounds.center + engine::Vector3(0, 10, 0),
+                                      engine::Vector3(0, -1, 0));
+                if (engine::Physics::Raycast(ray, hit, 20.0f, engine::Physics::AllLayers,
+                                             engine::QueryTriggerInteraction::Collide) &&
+                    hit.collider != nullptr && &hit.collider->Object() == &object) {
+                    text += " hit " + vector(hit.point);
+                }
+                text += "\n";
+            }
+            for (std::size_t i = 0; i < transform.ChildCount(); ++i) {
+                describe(transform.GetChild(i)->Object());
+            }
+        };
+    describe(root);
+    return text;
+}
+
+// Mess is placed under its holder before its hooks run; every shipped garbage and mess resource
+// then stands, with its colliders, exactly as when it is made at the scene's root, moved under the
+// holder and placed after. Under an inactive holder it is still made that way.
+TEST_F(ShippedYard, MessPlacedBeforeItsHooksStandsExactlyAsMessMovedAfter) {
+    auto visit = Start();
+    engine::Runtime& runtime = visit->run.runtime;
+    engine::Transform& holder = runtime.CreateObject("MessHolder")->GetTransform();
+    holder.SetPosition({3.5f, 0.25f, -2.0f});
+    holder.SetLocalEulerAngles({0, 37, 0});
+    holder.SetLocalScale({1.25f, 1.25f, 1.25f});
+    const engine::Vector3 position(4.2f, 0.1f, -1.3f);
+    const engine::Vector3 angles(0, 121.5f, 3);
+    const engine::Vector3 scale(0.5f, 0.75f, 1.0f);
+    const auto place = [&](engine::Transform& transform) {
+        transform.SetPosition(position);
+        transform.SetLocalEulerAngles(angles);
+        transform.SetLocalScale(scale);
+    };
+    int compared = 0;
+    for (const auto& [name, path] : AssetManager::Paths()) {
+        if (!std::string_view(path).starts_with("prefabs/garbage/") &&
+            !std::string_view(path).starts_with("prefabs/mess/")) {
+            continue;
+        }
+        engine::SceneObject* moved = AssetManager::InstantiateKeepPose(name, &holder);
+        ASSERT_NE(moved, nullptr) << name;
+        place(moved->GetTransform());
+        const std::string expected = ExactTree(*moved);
+        runtime.DestroyImmediate(moved);
+
+        engine::SceneObject* placed = AssetManager::InstantiatePlaced(name, &holder, place);
+        ASSERT_NE(placed, nullptr) << name;
+        EXPECT_EQ(placed->GetTransform().Parent(), &holder);
+        EXPECT_EQ(ExactTree(*placed), expected) << name;
+        runtime.DestroyImmediate(placed);
+        ++compared;
+    }
+    EXPECT_GE(compared, 40);
+
+    // An inactive holder: the instance was awoken at the root and is asleep under it.
+    holder.Object().SetActive(false);
+    engine::SceneObject* asleep =
+        AssetManager::InstantiatePlaced("OutsideGarbageBucketPrefab", &holder, place);
+    ASSERT_NE(asleep, nullptr);
+    EXPECT_EQ(asleep->GetTransform().Parent(), &holder);
+    EXPECT_FALSE(asleep->ActiveInHierarchy());
+    EXPECT_EQ(asleep->GetTransform().LocalScale(), scale);
+    EXPECT_EQ(m_log.ErrorCount(), 0) << ::testing::PrintToString(m_log.ErrorMessages());
 }
 
 }  // namespace
