@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
 
@@ -233,7 +234,11 @@ void SceneObject::SetLayer(int layer) {
         Log::Error("A layer must be from 0 to 31: " + std::to_string(layer));
         return;
     }
+    if (m_layer == layer) {
+        return;
+    }
     m_layer = layer;
+    physics_detail::LayerChanged(*this);  // Queries filter on the layer the world keeps.
 }
 
 void SceneObject::SetLayerRecursively(int layer) {

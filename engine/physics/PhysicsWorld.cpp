@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -168,7 +169,8 @@ private:
 
 // What a query reads of a collider's Bullet object, kept in the query tree's own array so that a
 // query reads a collider (and Bullet) only for the candidates whose shapes it meets. Two whole
-// cache lines: the shape in the first, the pointers the filter follows in the second.
+// cache lines: the shape, trigger flag and layer in the first, so that the layer mask rejects a
+// candidate without reading its collider or object; the pointers the filter follows in the second.
 struct alignas(64) Record {
     float basis[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // Rows.
     float origin[3] = {0, 0, 0};
@@ -177,6 +179,8 @@ struct alignas(64) Record {
     Kind kind = Kind::Other;
     bool trigger = false;
     bool axisAligned = false;  // The basis is the identity: a box is its own world box.
+    // The object's layer, kept current by SceneObject::SetLayer through LayerChanged.
+    std::uint8_t layer = 0;
     Collider* collider = nullptr;
     const SceneObject* sceneObject = nullptr;  // The collider's, which it keeps for its life.
     btCollisionObject* object = nullptr;
@@ -207,6 +211,9 @@ struct alignas(64) Record {
     }
     btVector3 Size() const { return {size[0], size[1], size[2]}; }
 };
+
+// The shape, trigger flag and layer share the first line.
+static_assert(offsetof(Record, collider) == 64 && sizeof(Record) == 128);
 
 using QueryTree = physics_detail::QueryTree<void*>;  // The payload is the world's entry.
 
@@ -311,6 +318,21 @@ public:
         }
     }
 
+    // The object's layer changed: the records of its colliders follow.
+    void LayerChanged(const SceneObject& object) {
+        for (Collider* collider : object.GetComponents<Collider>()) {
+            const auto it = m_index.find(collider);
+            if (it == m_index.end()) {
+                continue;
+            }
+            Entry& entry = *m_entries[it->second];
+            entry.record.layer = static_cast<std::uint8_t>(object.Layer());
+            if (entry.treeSlot != QueryTree::None) {
+                m_records[entry.treeSlot].layer = entry.record.layer;
+            }
+        }
+    }
+
     void RefreshBodies(const SceneObject& object) {
         for (auto& entry : m_entries) {
             if (&entry->collider->Object() == &object) {
@@ -379,11 +401,16 @@ public:
                (filter.hitTriggers || !collider.IsTrigger()) &&
                &collider.Object() != filter.ignoreObject;
     }
-    // The same for a candidate of the query tree, whose trigger flag the record holds.
+    // The same for a candidate of the query tree, whose trigger flag and layer the record holds:
+    // only a candidate that passes those reads its collider and object. A collider switched off
+    // is taken out of the world by its own hook, but another component's hook may query before
+    // that one ran, so the collider's state is still asked.
     static bool Accepts(const Record& record, const Filter& filter) {
-        return (filter.hitTriggers || !record.trigger) &&
-               Physics::LayerInMask(record.sceneObject->Layer(), filter.layerMask) &&
-               record.collider->IsActiveAndEnabled() && record.sceneObject != filter.ignoreObject;
+        if (!(filter.hitTriggers || !record.trigger) ||
+            !Physics::LayerInMask(record.layer, filter.layerMask)) {
+            return false;
+        }
+        return record.sceneObject != filter.ignoreObject && record.collider->IsActiveAndEnabled();
     }
     static Collider* ColliderOf(const btCollisionObject* object) {
         const auto* entry = static_cast<const Entry*>(object->getUserPointer());
@@ -446,6 +473,7 @@ private:
         record.objectLife = record.sceneObject->Life().get();
         record.object = entry.object.get();
         record.trigger = entry.trigger;
+        record.layer = static_cast<std::uint8_t>(record.sceneObject->Layer());
         const btTransform& pose = entry.object->getWorldTransform();
         for (int row = 0; row < 3; ++row) {
             for (int column = 0; column < 3; ++column) {
@@ -1838,6 +1866,11 @@ void RemoveCollider(Collider& collider) {
 void RefreshBodies(SceneObject& object) {
     if (PhysicsWorld* world = PhysicsWorld::Find(&object.GetRuntime())) {
         world->RefreshBodies(object);
+    }
+}
+void LayerChanged(const SceneObject& object) {
+    if (PhysicsWorld* world = PhysicsWorld::Find(&object.GetRuntime())) {
+        world->LayerChanged(object);
     }
 }
 Vector3 BodyVelocity(const Rigidbody& body) {

@@ -11,6 +11,8 @@ void AddCollider(Collider& collider);
 void RemoveCollider(Collider& collider);
 // A rigid body on the object was enabled, disabled or changed: its colliders are rebuilt.
 void RefreshBodies(SceneObject& object);
+// The object's layer changed: queries see the new one at once.
+void LayerChanged(const SceneObject& object);
 Vector3 BodyVelocity(const Rigidbody& body);
 void SetBodyVelocity(const Rigidbody& body, const Vector3& velocity);
 

@@ -179,6 +179,141 @@ TEST_F(PhysicsTest, NextQuerySeesLayerActivationTransformAndNewColliders) {
     EXPECT_EQ(hit.collider, box);
 }
 
+// Queries filter on the layer the world keeps for each collider: a layer change (of the object
+// alone, or of a whole hierarchy) reaches it before the next query, with nothing else changed.
+// Short rays and small boxes take the grid, long rays the tree, and a collider added after the
+// last build is still outside both.
+TEST_F(PhysicsTest, QueriesFollowALayerChangeAndItsReturnAtOnce) {
+    std::vector<BoxCollider*> boxes;
+    for (int i = 0; i < 60; ++i) {  // Enough colliders for the grid.
+        boxes.push_back(AddBox(
+            "Tile", {static_cast<float>(i % 10) * 2.0f, 0, static_cast<float>(i / 10) * 2.0f},
+            {1, 1, 1}, 9));
+    }
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Ray({0, 2, 0}, Vector3::Down()), hit, 3.0f));  // Builds.
+    BoxCollider* late = AddBox("Late", {40, 0, 40}, {1, 1, 1}, 9);
+    SceneObject* parent = runtime.CreateObject("Parent");
+    SceneObject* child = runtime.CreateObject("Child", &parent->GetTransform());
+    child->GetTransform().SetPosition({-10, 0, -10});
+    auto* childBox = child->AddComponent<BoxCollider>();
+    childBox->SetSize({1, 1, 1});
+    child->SetLayer(9);
+
+    constexpr int kWithoutTwo = -5;
+    struct Case {
+        const char* name;
+        BoxCollider* box;
+        SceneObject* relayered;  // Its layer is set (recursively for a parent).
+        bool recursive;
+    };
+    const Case cases[] = {{"grid", boxes[23], &boxes[23]->Object(), false},
+                          {"loose", late, &late->Object(), false},
+                          {"child of a re-layered parent", childBox, parent, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Vector3 at = c.box->GetTransform().Position();
+        const auto found = [&](int mask) {
+            const bool shortRay =
+                Physics::Raycast(Ray(at + Vector3(0, 2, 0), Vector3::Down()), hit, 3.0f, mask);
+            EXPECT_EQ(shortRay && hit.collider == c.box, shortRay) << "short ray";
+            const bool longRay =
+                Physics::Raycast(Ray(at + Vector3(0, 200, 0), Vector3::Down()), hit, 300.0f, mask);
+            EXPECT_EQ(longRay && hit.collider == c.box, longRay) << "long ray";
+            const auto all =
+                Physics::RaycastAll(Ray(at + Vector3(0, 2, 0), Vector3::Down()), 3.0f, mask);
+            const std::vector<Collider*> overlapped =
+                Physics::OverlapBox(at, {0.2f, 0.2f, 0.2f}, Quaternion::Identity(), mask);
+            const bool checked =
+                Physics::CheckBox(at, {0.2f, 0.2f, 0.2f}, Quaternion::Identity(), mask);
+            EXPECT_EQ(shortRay, longRay);
+            EXPECT_EQ(all.size(), shortRay ? 1u : 0u);
+            EXPECT_EQ(overlapped.size(), shortRay ? 1u : 0u);
+            EXPECT_EQ(checked, shortRay);
+            return shortRay;
+        };
+        const auto relayer = [&](int layer) {
+            if (c.recursive) {
+                c.relayered->SetLayerRecursively(layer);
+            } else {
+                c.relayered->SetLayer(layer);
+            }
+        };
+        EXPECT_TRUE(found(kWithoutTwo)) << "before";
+        relayer(2);
+        EXPECT_FALSE(found(kWithoutTwo)) << "on layer 2";
+        EXPECT_TRUE(found(1 << 2)) << "looked for on layer 2";
+        relayer(9);
+        EXPECT_TRUE(found(kWithoutTwo)) << "back on layer 9";
+        EXPECT_FALSE(found(1 << 2)) << "looked for on layer 2 after it left";
+    }
+    // The neighbours kept their layer.
+    ASSERT_TRUE(Physics::Raycast(Ray({2, 2, 0}, Vector3::Down()), hit, 3.0f, 1 << 9));
+    EXPECT_EQ(hit.collider, boxes[1]);
+}
+
+// What another component's disable hook sees of a collider on an object being switched off or
+// destroyed: that hook runs before the collider's own one takes it out of the world, and it must
+// not find it.
+struct SeenOnDisable {
+    int disables = 0;
+    int raysThatHit = 0;
+    int overlapsThatFound = 0;
+};
+class QueryOnDisable : public Component {
+public:
+    Vector3 from;
+    SeenOnDisable* seen = nullptr;  // Outlives the probe, which a destroy takes with it.
+
+protected:
+    void OnDisable() override {
+        ++seen->disables;
+        RaycastHit hit;
+        const Ray down(from, Vector3::Down());
+        seen->raysThatHit += Physics::Raycast(down, hit, 3.0f) ? 1 : 0;
+        seen->raysThatHit +=  // Long enough for the tree.
+            Physics::Raycast(Ray(from + Vector3(0, 200, 0), Vector3::Down()), hit, 300.0f) ? 1 : 0;
+        seen->raysThatHit += static_cast<int>(Physics::RaycastAll(down, 3.0f).size());
+        const Vector3 below = from - Vector3(0, 2, 0);
+        seen->overlapsThatFound +=
+            static_cast<int>(Physics::OverlapBox(below, {0.2f, 0.2f, 0.2f}).size());
+        seen->overlapsThatFound += Physics::CheckBox(below, {0.2f, 0.2f, 0.2f}) ? 1 : 0;
+    }
+};
+
+TEST_F(PhysicsTest, DisableHooksThatQueryMidDeactivationMissTheCollidersGoingOff) {
+    for (int i = 0; i < 60; ++i) {  // Enough colliders for the grid.
+        AddBox("Tile", {static_cast<float>(i % 10) * 2.0f, 0, static_cast<float>(i / 10) * 2.0f},
+               {1, 1, 1});
+    }
+    for (const bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed ? "destroyed" : "switched off");
+        SceneObject* object = runtime.CreateObject("Probe");
+        object->GetTransform().SetPosition({30, 0, 30});
+        SeenOnDisable seen;
+        auto* probe = object->AddComponent<QueryOnDisable>();  // Its hook runs first.
+        probe->from = {30, 2, 30};
+        probe->seen = &seen;
+        object->AddComponent<BoxCollider>()->SetSize({1, 1, 1});
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(Ray({30, 2, 30}, Vector3::Down()), hit, 3.0f));
+        if (destroyed) {
+            runtime.Destroy(object);
+        } else {
+            object->SetActive(false);
+        }
+        runtime.Step(0.016f);
+        EXPECT_EQ(seen.disables, 1);
+        EXPECT_EQ(seen.raysThatHit, 0);
+        EXPECT_EQ(seen.overlapsThatFound, 0);
+        EXPECT_FALSE(Physics::Raycast(Ray({30, 2, 30}, Vector3::Down()), hit, 3.0f));
+        if (!destroyed) {
+            runtime.Destroy(object);
+            runtime.Step(0.016f);
+        }
+    }
+}
+
 TEST_F(PhysicsTest, QueriesFindEveryColliderAcrossRebuildsOfTheBroadphase) {
     // A grid of tiles placed at once (the broadphase is rebuilt), then a few moved one at a time
     // (it is not), then most of them moved again (it is rebuilt again).
