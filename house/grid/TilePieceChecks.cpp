@@ -19,8 +19,9 @@ namespace {
 using engine::Vector3;
 
 // How far from the query's threshold a distance worked out here must lie to settle a contact:
-// far beyond the rounding of either side's single-precision sums over a yard's coordinates.
-constexpr double kSure = 1e-3;
+// a tenth of a millimetre, fifty times the rounding of physics' single-precision sums over a
+// yard's coordinates (a few ulps of some ten metres).
+constexpr double kSure = 1e-4;
 // How clear of everything a cell's space must be found to count as clear, as the rechecks'
 // margin; many times kSure and the overlap tolerance together.
 constexpr float kClearMargin = 0.01f;

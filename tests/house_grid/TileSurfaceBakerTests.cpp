@@ -742,7 +742,7 @@ TEST_F(GridRoomTest, AFirstCheckWithAnotherMaskStartsFromAnUpToDateOne) {
 }
 
 // The contacts settled from a capsule and a box agree with physics' own answer, and only pairs
-// whose distance lies within a millimetre of the query's threshold are left unsure.
+// whose distance lies within a tenth of a millimetre of the query's threshold are left unsure.
 TEST(TileCapsuleContact, SettledContactsAgreeWithPhysics) {
     engine::Runtime runtime;
     std::mt19937 random(11);
@@ -775,7 +775,8 @@ TEST(TileCapsuleContact, SettledContactsAgreeWithPhysics) {
     }
     EXPECT_GT(settled, 2900);
     // A box whose face lies at the threshold's distance from the capsule, and on either side of
-    // it by half a millimetre, is unsure; two millimetres off, it is settled as physics has it.
+    // it by a twentieth of a millimetre, is unsure; half a millimetre off, it is settled as
+    // physics has it.
     collider->SetSize({1, 1, 1});
     object->GetTransform().SetPositionAndRotation({0, 0.5f, 0}, engine::Quaternion::Identity());
     struct Case {
@@ -784,9 +785,9 @@ TEST(TileCapsuleContact, SettledContactsAgreeWithPhysics) {
     };
     const float threshold = radius - engine::Physics::OverlapTolerance;
     for (const Case c :
-         {Case{0.0f, game::TileContact::Unsure}, Case{0.0005f, game::TileContact::Unsure},
-          Case{-0.0005f, game::TileContact::Unsure}, Case{0.002f, game::TileContact::Apart},
-          Case{-0.002f, game::TileContact::Overlap}}) {
+         {Case{0.0f, game::TileContact::Unsure}, Case{0.00005f, game::TileContact::Unsure},
+          Case{-0.00005f, game::TileContact::Unsure}, Case{0.0005f, game::TileContact::Apart},
+          Case{-0.0005f, game::TileContact::Overlap}}) {
         const Vector3 p0(0.5f + threshold + c.gap, 0.2f, 0.0f);
         const Vector3 p1 = p0 + Vector3(0, 0.5f, 0);
         EXPECT_EQ(game::TileCapsuleContact(p0, p1, radius, game::TileSolidBoxOf(*collider)),
