@@ -42,7 +42,9 @@ TileContact TileCapsuleContact(const engine::Vector3& point0, const engine::Vect
 // physics wherever the geometry leaves no doubt. Every other cell is asked of physics: the first
 // time an offset is checked, and later only when a piece came or went where its capsule may
 // reach it. The caller reports every piece that comes, and every one that goes or moves, before
-// the next check.
+// the next check. An offset whose capsules reach out of their chunks' boxes is checked in full
+// each time. For one step of work on a grid that nothing bakes again in the meantime, and whose
+// flags only these checks write.
 class TilePieceChecks {
 public:
     // tallest: the largest offset expected; larger ones are checked all the same, with

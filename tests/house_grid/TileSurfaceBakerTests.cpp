@@ -883,6 +883,8 @@ TEST_F(GridRoomTest, PieceChecksMatchAFullCheckForEveryOffset) {
             TileGrid* grid = checks.Check(offset);
             ASSERT_NE(grid, nullptr);
             const std::string got = flags(*grid);
+            // The full check writes the same flags, so the grid still shows what the piece
+            // checks left when they match.
             const std::string want = flags(*baker->Check(offset, kAllButProbe));
             ASSERT_EQ(got, want) << "change " << change << ", offset " << offset;
             // The offsets whose capsules stay inside their chunks' boxes, up to the tallest.
