@@ -404,7 +404,7 @@ TileGrid* TileSurfaceBaker::CheckFromOtherMask(float bottomOffset, float offset,
 
 TileGrid* TileSurfaceBaker::RecheckChunks(float bottomOffset, float offset, int layerMask,
                                           std::span<const engine::Bounds> regions,
-                                          std::vector<char>* boxFree) {
+                                          std::vector<char>* boxFree, bool onlyAdded) {
     m_bottomOffset = bottomOffset;
     m_offset = offset;
     TileGrid* grid = GetGrid();
@@ -469,7 +469,9 @@ TileGrid* TileSurfaceBaker::RecheckChunks(float bottomOffset, float offset, int 
         const TileChunk& chunk = chunks[entry.chunk];
         const char known = boxFree != nullptr ? (*boxFree)[entry.chunk] : kUnknown;
         bool free = known == 1;
-        if (entry.boxTouched || (known != 0 && known != 1)) {
+        // What stood in a box that was not free still stands there when things only came.
+        const bool stillTaken = onlyAdded && known == 0;
+        if (!stillTaken && (entry.boxTouched || (known != 0 && known != 1))) {
             const ChunkBox box = BoxOver(chunk);
             free = IsBoxFree(box.Center, box.Half, layerMask);
         }
@@ -480,8 +482,13 @@ TileGrid* TileSurfaceBaker::RecheckChunks(float bottomOffset, float offset, int 
         const int c0 = static_cast<int>(chunk.Rect.y);
         if (!free && known == 0) {
             // The box was not free before either: the other cells keep the answers their
-            // capsules gave, which nothing changed.
-            remembered.insert(remembered.end(), entry.cells.begin(), entry.cells.end());
+            // capsules gave, which nothing changed; when things only came, so does a blocked
+            // cell, whose capsule still meets what blocked it.
+            for (const int index : entry.cells) {
+                if (!onlyAdded || !grid->Cells()[static_cast<std::size_t>(index)].Blocked) {
+                    remembered.push_back(index);
+                }
+            }
             continue;
         }
         for (int row = r0; row < r0 + static_cast<int>(chunk.Rect.z); ++row) {

@@ -99,10 +99,12 @@ public:
     // one whose box is unknown asks it and then every capsule it needs. When the grid holds the
     // flags of a check with the same offsets and mask, and the world's colliders changed since
     // only inside the regions, the flags are those a full check gives, bit for bit. A missing
-    // grid is baked first, as for Check.
+    // grid is baked first, as for Check. With onlyAdded, the regions hold only colliders that
+    // came (nothing went or moved): a chunk whose box was not free is not asked again, nor is a
+    // blocked cell in it.
     TileGrid* RecheckChunks(float bottomOffset, float offset, int layerMask,
                             std::span<const engine::Bounds> regions,
-                            std::vector<char>* boxFree = nullptr);
+                            std::vector<char>* boxFree = nullptr, bool onlyAdded = false);
     static constexpr char kUnknown = 2;
     // What a check left: its mask, each cell's flag and each chunk's box answer.
     struct KeptCheck {

@@ -699,6 +699,48 @@ TEST_F(GridRoomTest, RechecksKeepEachCheckedSpaceAndMatchFullChecks) {
     }
 }
 
+// While things only come (announced as having come), a recheck leaves blocked cells and chunks
+// whose boxes were taken as they were, and still gives the flags of a full check; a change of
+// any other kind in between makes it ask as before.
+TEST_F(GridRoomTest, RechecksWhileThingsOnlyComeMatchFullChecks) {
+    TileSurfaceBaker* baker = FloorBaker();
+    const auto flags = [](const TileGrid& grid) {
+        std::string text;
+        for (const auto& cell : grid.Cells()) {
+            text += cell.Blocked ? '#' : '.';
+        }
+        return text;
+    };
+    game::TileRechecks checks(*baker);
+    std::mt19937 random(9);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<engine::SceneObject*> boxes;
+    for (int round = 0; round < 40; ++round) {
+        const float offset = round % 2 == 0 ? 0.25f : 0.8f;
+        TileGrid* grid = checks.Check(0.0f, offset, kAllButProbe);
+        ASSERT_NE(grid, nullptr);
+        const std::string got = flags(*grid);
+        ASSERT_EQ(got, flags(*baker->Check(0.0f, offset, kAllButProbe))) << "round " << round;
+        // Flat things and tall ones, often over others; every eighth round one moves instead.
+        if (round % 8 == 7 && !boxes.empty()) {
+            engine::SceneObject* box = boxes[random() % boxes.size()];
+            checks.Changed(*box);
+            box->GetTransform().SetPosition(
+                {unit(random) * 3.6f - 1.8f, unit(random) * 0.6f, unit(random) * 3.6f - 1.8f});
+            checks.Changed(*box);
+            continue;
+        }
+        engine::SceneObject* box = AddBox(
+            "Junk", {unit(random) * 3.6f - 1.8f, unit(random) * 0.6f, unit(random) * 3.6f - 1.8f},
+            {0.1f + unit(random) * 0.5f, 0.02f + unit(random) * 0.6f, 0.1f + unit(random) * 0.5f});
+        box->GetTransform().SetRotation(engine::Quaternion::Euler(0, unit(random) * 90.0f, 0));
+        boxes.push_back(box);
+        checks.Added(*box);
+    }
+    EXPECT_EQ(checks.FullChecks(), 2);
+    EXPECT_FALSE(flags(*baker->GetGrid()).find('#') == std::string::npos);
+}
+
 // A first check whose mask holds or lies within the mask of an up-to-date check with the same
 // offsets starts from that one and still gives the flags of a full check; once something
 // changed, a check with yet another mask runs in full.
