@@ -143,7 +143,6 @@ private:
     std::vector<char> m_shown;
     std::vector<unsigned> m_stamp;
     unsigned m_stampNow = 0;
-    std::vector<int> m_touched;
     std::vector<int> m_ask;
     std::size_t m_cellsAsked = 0;
 };
