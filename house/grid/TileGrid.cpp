@@ -224,11 +224,15 @@ void TileGrid::RebuildRowRuns(int row) {
     // From the row's end back: a free cell's run counts the free cells from it on, a blocked
     // cell's (negative) the blocked ones.
     const std::size_t first = static_cast<std::size_t>(row * m_cols);
+    const TileCell* cells = m_cells.data() + first;
+    int* runs = m_runs.data() + first;
     int next = 0;
     for (int col = m_cols - 1; col >= 0; --col) {
-        const std::size_t at = first + static_cast<std::size_t>(col);
-        next = m_cells[at].Blocked ? std::min(next, 0) - 1 : std::max(next, 0) + 1;
-        m_runs[at] = next;
+        // Both ways worked out, then one taken: no branch on the flag.
+        const int free = std::max(next, 0) + 1;
+        const int blocked = std::min(next, 0) - 1;
+        next = cells[col].Blocked ? blocked : free;
+        runs[col] = next;
     }
     m_staleRuns[static_cast<std::size_t>(row)] = 0;
 }
@@ -313,17 +317,21 @@ int TileGrid::CountFreeRects(int rowCount, int colCount) {
     // made, then, per column, how many rows down from this one have a run there that holds the
     // block's width; a block starts where that reaches its height.
     m_blockRows.assign(static_cast<std::size_t>(m_cols), 0);
+    const int starts = m_cols - colCount + 1;
     int total = 0;
     for (int row = m_rows - 1; row >= 0; --row) {
         if (m_staleRuns[static_cast<std::size_t>(row)] != 0) {
             RebuildRowRuns(row);
         }
-        const std::size_t first = static_cast<std::size_t>(row * m_cols);
+        const int* __restrict runs = m_runs.data() + static_cast<std::size_t>(row * m_cols);
+        int* __restrict down = m_blockRows.data();
         int inRow = 0;
-        for (int col = 0; col + colCount <= m_cols; ++col) {
-            int& down = m_blockRows[static_cast<std::size_t>(col)];
-            down = m_runs[first + static_cast<std::size_t>(col)] >= colCount ? down + 1 : 0;
-            inRow += down >= rowCount ? 1 : 0;
+        // Without branches, so that the columns go several at a time.
+        for (int col = 0; col < starts; ++col) {
+            const int fits = static_cast<int>(runs[col] >= colCount);
+            const int next = (down[col] + 1) * fits;
+            down[col] = next;
+            inRow += static_cast<int>(next >= rowCount);
         }
         if (row + rowCount <= m_rows) {
             m_rowCounts[static_cast<std::size_t>(row)] = inRow;

@@ -16,7 +16,14 @@ TileRechecks::TileRechecks(TileSurfaceBaker& baker, bool full) : m_baker(baker),
 void TileRechecks::Changed(const engine::Bounds& region) {
     if (!m_full) {
         m_changes.push_back(region);
+        m_added.push_back(0);
     }
+}
+
+void TileRechecks::Added(const engine::SceneObject& object) {
+    const std::size_t from = m_changes.size();
+    Changed(object);
+    std::fill(m_added.begin() + static_cast<std::ptrdiff_t>(from), m_added.end(), 1);
 }
 
 void TileRechecks::Changed(const engine::SceneObject& object) {
@@ -33,6 +40,7 @@ void TileRechecks::Changed(const engine::SceneObject& object) {
                 engine::Vector3(bounds.extents.x + bounds.extents.y + bounds.extents.z);
         }
         m_changes.push_back(bounds);
+        m_added.push_back(0);
     }
 }
 
@@ -58,9 +66,12 @@ TileGrid* TileRechecks::Check(float bottomOffset, float offset, int layerMask) {
             grid->SetBlocked(static_cast<int>(i), kept->check.blocked[i] != 0);
         }
         boxFree = std::move(kept->check.boxFree);
+        const bool onlyAdded =
+            std::all_of(m_added.begin() + static_cast<std::ptrdiff_t>(kept->seen), m_added.end(),
+                        [](char added) { return added != 0; });
         grid = m_baker.RecheckChunks(bottomOffset, offset, layerMask,
                                      std::span<const engine::Bounds>(m_changes).subspan(kept->seen),
-                                     &boxFree);
+                                     &boxFree, onlyAdded);
     } else {
         const auto related = std::find_if(m_kept.begin(), m_kept.end(), [&](const Kept& k) {
             const int other = k.check.layerMask;

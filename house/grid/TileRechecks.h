@@ -34,6 +34,9 @@ public:
     void Changed(const engine::Bounds& region);
     // The object's colliders and those below it, enabled or not, where they stand now.
     void Changed(const engine::SceneObject& object);
+    // The same for an object that has just come, where nothing of it stood before: while only
+    // such objects come, a recheck leaves what was blocked blocked.
+    void Added(const engine::SceneObject& object);
 
     TileGrid* Check(float bottomOffset, float offset, int layerMask);
 
@@ -52,6 +55,8 @@ private:
     TileSurfaceBaker& m_baker;
     bool m_full;
     std::vector<engine::Bounds> m_changes;
+    // Per change: whether it is of an object that came.
+    std::vector<char> m_added;
     std::vector<Kept> m_kept;
     int m_fullChecks = 0;
     int m_rechecks = 0;

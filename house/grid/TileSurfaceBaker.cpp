@@ -305,14 +305,19 @@ void TileSurfaceBaker::RunChecks(int layerMask, std::vector<char>* boxFree) {
 }
 
 TileSurfaceBaker::ChunkBox TileSurfaceBaker::BoxOver(const TileChunk& chunk) const {
+    return BoxFor(chunk, m_bottomOffset, m_offset);
+}
+
+TileSurfaceBaker::ChunkBox TileSurfaceBaker::BoxFor(const TileChunk& chunk, float bottomOffset,
+                                                    float offset) const {
     const TileGrid& grid = *m_grid;
     const Vector3 d = Direction();
-    const Vector3 far = m_bounds.center + m_bounds.extents - d * m_offset;
+    const Vector3 far = m_bounds.center + m_bounds.extents - d * offset;
     // Only over the chunk's valid cells: every capsule of the chunk lies inside that box too,
     // and it leaves out whatever stands over the invalid cells around them (a house in a cut-out
     // of the yard, the frame of an opening in a wall).
     const Vector3 j = Vector3::Scale(-grid.YAxis(), Abs(far - chunk.ValidCenter));
-    const Vector3 center = chunk.ValidCenter + j / 2.0f + BottomOffsetVector();
+    const Vector3 center = chunk.ValidCenter + j / 2.0f - d * bottomOffset;
     const Vector3 half = Abs((grid.XAxis() * (chunk.ValidRect.z / 2.0f) +
                               grid.ZAxis() * (chunk.ValidRect.w / 2.0f)) *
                              grid.Step()) +
@@ -320,7 +325,7 @@ TileSurfaceBaker::ChunkBox TileSurfaceBaker::BoxOver(const TileChunk& chunk) con
     return {center, half};
 }
 
-void TileSurfaceBaker::CheckCells(int layerMask, const std::vector<int>& cells) {
+void TileSurfaceBaker::CheckCells(int layerMask, std::span<const int> cells) {
     TileGrid& grid = *m_grid;
     const float r = grid.Step() / 2.0f;
     for (const int index : cells) {
@@ -399,7 +404,7 @@ TileGrid* TileSurfaceBaker::CheckFromOtherMask(float bottomOffset, float offset,
 
 TileGrid* TileSurfaceBaker::RecheckChunks(float bottomOffset, float offset, int layerMask,
                                           std::span<const engine::Bounds> regions,
-                                          std::vector<char>* boxFree) {
+                                          std::vector<char>* boxFree, bool onlyAdded) {
     m_bottomOffset = bottomOffset;
     m_offset = offset;
     TileGrid* grid = GetGrid();
@@ -464,7 +469,9 @@ TileGrid* TileSurfaceBaker::RecheckChunks(float bottomOffset, float offset, int 
         const TileChunk& chunk = chunks[entry.chunk];
         const char known = boxFree != nullptr ? (*boxFree)[entry.chunk] : kUnknown;
         bool free = known == 1;
-        if (entry.boxTouched || (known != 0 && known != 1)) {
+        // What stood in a box that was not free still stands there when things only came.
+        const bool stillTaken = onlyAdded && known == 0;
+        if (!stillTaken && (entry.boxTouched || (known != 0 && known != 1))) {
             const ChunkBox box = BoxOver(chunk);
             free = IsBoxFree(box.Center, box.Half, layerMask);
         }
@@ -475,8 +482,13 @@ TileGrid* TileSurfaceBaker::RecheckChunks(float bottomOffset, float offset, int 
         const int c0 = static_cast<int>(chunk.Rect.y);
         if (!free && known == 0) {
             // The box was not free before either: the other cells keep the answers their
-            // capsules gave, which nothing changed.
-            remembered.insert(remembered.end(), entry.cells.begin(), entry.cells.end());
+            // capsules gave, which nothing changed; when things only came, so does a blocked
+            // cell, whose capsule still meets what blocked it.
+            for (const int index : entry.cells) {
+                if (!onlyAdded || !grid->Cells()[static_cast<std::size_t>(index)].Blocked) {
+                    remembered.push_back(index);
+                }
+            }
             continue;
         }
         for (int row = r0; row < r0 + static_cast<int>(chunk.Rect.z); ++row) {
@@ -495,12 +507,102 @@ TileGrid* TileSurfaceBaker::RecheckChunks(float bottomOffset, float offset, int 
 }
 
 TileSurfaceBaker::CellCapsule TileSurfaceBaker::CapsuleOver(const TileCell& cell) const {
+    return CapsuleFor(cell, m_bottomOffset, m_offset);
+}
+
+TileSurfaceBaker::CellCapsule TileSurfaceBaker::CapsuleFor(const TileCell& cell, float bottomOffset,
+                                                           float offset) const {
     const Vector3 d = Direction();
-    const Vector3 far = m_bounds.center + m_bounds.extents - d * m_offset;
+    const Vector3 far = m_bounds.center + m_bounds.extents - d * offset;
     const float r = m_grid->Step() / 2.0f;
-    const Vector3 shift = BottomOffsetVector();
+    const Vector3 shift = -d * bottomOffset;
     return {shift + cell.Center - d * r,
             shift + cell.Center - Vector3::Scale(d, Abs(far - cell.Center)) + d * r};
+}
+
+TileGrid* TileSurfaceBaker::CheckCellsAt(float offset, int layerMask, std::span<const int> cells) {
+    m_bottomOffset = 0.0f;
+    m_offset = offset;
+    TileGrid* grid = GetGrid();
+    if (grid == nullptr || cells.empty()) {
+        return grid;
+    }
+    const LayerSwap onProbeLayer(SurfaceColliders(), kProbeLayer);
+    CheckCells(layerMask, cells);
+    return grid;
+}
+
+std::vector<char> TileSurfaceBaker::ClearCells(float upTo, int layerMask, float margin) {
+    m_bottomOffset = 0.0f;
+    TileGrid* grid = GetGrid();
+    if (grid == nullptr) {
+        return {};
+    }
+    const std::vector<TileCell>& cells = grid->Cells();
+    std::vector<char> clear(cells.size(), 0);
+    const Vector3 d = Direction();
+    // The axis the checked space runs along, and the side of the far end.
+    const int k = d.x != 0.0f ? 0 : (d.y != 0.0f ? 1 : 2);
+    const float sign = d[k];
+    const float farEnd = (m_bounds.center + m_bounds.extents)[k];
+    const float r = grid->Step() / 2.0f;
+    // A check with offset m asks the segment from r to |far(m) - c| - r out from the cell's
+    // centre c, against d; far(m) moves with m, so the segments of every m in 0..upTo make up
+    // the one between the least and the greatest of those ends.
+    const auto segment = [&](const TileCell& cell) {
+        const float g0 = farEnd - cell.Center[k];
+        const float g1 = g0 - sign * upTo;
+        const float least =
+            (g0 > 0.0f) != (g1 > 0.0f) ? 0.0f : std::min(std::fabs(g0), std::fabs(g1));
+        const float most = std::max(std::fabs(g0), std::fabs(g1));
+        const float from = std::min(r, least - r);
+        const float to = std::max(r, most - r);
+        return std::pair<Vector3, Vector3>(cell.Center - d * from, cell.Center - d * to);
+    };
+    const LayerSwap onProbeLayer(SurfaceColliders(), kProbeLayer);
+    const Vector3 reach(r + margin);
+    for (const TileChunk& chunk : grid->Chunks()) {
+        const int r0 = static_cast<int>(chunk.Rect.x);
+        const int c0 = static_cast<int>(chunk.Rect.y);
+        const int r1 = r0 + static_cast<int>(chunk.Rect.z);
+        const int c1 = c0 + static_cast<int>(chunk.Rect.w);
+        bool any = false;
+        Vector3 lo;
+        Vector3 hi;
+        for (int row = r0; row < r1; ++row) {
+            for (int col = c0; col < c1; ++col) {
+                const TileCell& cell = grid->GetCell(row, col);
+                if (!cell.Valid) {
+                    continue;
+                }
+                const auto [a, b] = segment(cell);
+                lo = any ? Vector3::Min(lo, Vector3::Min(a, b)) : Vector3::Min(a, b);
+                hi = any ? Vector3::Max(hi, Vector3::Max(a, b)) : Vector3::Max(a, b);
+                any = true;
+            }
+        }
+        if (!any) {
+            continue;
+        }
+        const bool boxFree = IsBoxFree((lo + hi) * 0.5f, (hi - lo) * 0.5f + reach, layerMask);
+        for (int row = r0; row < r1; ++row) {
+            for (int col = c0; col < c1; ++col) {
+                const int index = row * grid->Cols() + col;
+                const TileCell& cell = grid->GetCell(row, col);
+                if (!cell.Valid) {
+                    continue;
+                }
+                if (boxFree) {
+                    clear[static_cast<std::size_t>(index)] = 1;
+                    continue;
+                }
+                const auto [a, b] = segment(cell);
+                clear[static_cast<std::size_t>(index)] =
+                    IsCapsuleFree(a, b, r + margin, layerMask) ? 1 : 0;
+            }
+        }
+    }
+    return clear;
 }
 
 TileGrid* TileSurfaceBaker::RecheckCells(float offset, int layerMask,

@@ -99,10 +99,12 @@ public:
     // one whose box is unknown asks it and then every capsule it needs. When the grid holds the
     // flags of a check with the same offsets and mask, and the world's colliders changed since
     // only inside the regions, the flags are those a full check gives, bit for bit. A missing
-    // grid is baked first, as for Check.
+    // grid is baked first, as for Check. With onlyAdded, the regions hold only colliders that
+    // came (nothing went or moved): a chunk whose box was not free is not asked again, nor is a
+    // blocked cell in it.
     TileGrid* RecheckChunks(float bottomOffset, float offset, int layerMask,
                             std::span<const engine::Bounds> regions,
-                            std::vector<char>* boxFree = nullptr);
+                            std::vector<char>* boxFree = nullptr, bool onlyAdded = false);
     static constexpr char kUnknown = 2;
     // What a check left: its mask, each cell's flag and each chunk's box answer.
     struct KeptCheck {
@@ -116,6 +118,30 @@ public:
     // those Check gives. Masks that are neither get a full check.
     TileGrid* CheckFromOtherMask(float bottomOffset, float offset, int layerMask,
                                  const KeptCheck& kept, std::vector<char>& boxFree);
+    // Asks again, with this offset and a bottom offset of 0, the capsule over each valid one of
+    // the cells (indices), as Check does; no other cell's flag changes. A missing grid is baked
+    // first, as for Check.
+    TileGrid* CheckCellsAt(float offset, int layerMask, std::span<const int> cells);
+    // Per cell, 1 when nothing of the mask (triggers ignored) stands within margin of the space
+    // that the checks with a bottom offset of 0 and any offset from 0 to upTo ask over it, 0
+    // otherwise (and for every invalid cell). Asks a box around each chunk's capsules first and
+    // the widened capsules of a chunk whose box is not free. Empty when there is no grid.
+    std::vector<char> ClearCells(float upTo, int layerMask, float margin);
+
+    // The capsule (radius half a step) over the cell, up to the far side of the space a check
+    // with these offsets asks: the one the check asks of physics. The grid is there.
+    struct CellCapsule {
+        engine::Vector3 Point0;
+        engine::Vector3 Point1;
+    };
+    CellCapsule CapsuleFor(const TileCell& cell, float bottomOffset, float offset) const;
+    // The box over the chunk's valid cells, up to the far side of the space a check with these
+    // offsets asks: the one the check asks first. The grid is there.
+    struct ChunkBox {
+        engine::Vector3 Center;
+        engine::Vector3 Half;
+    };
+    ChunkBox BoxFor(const TileChunk& chunk, float bottomOffset, float offset) const;
 
     const engine::Bounds& Bounds() const { return m_bounds; }
     float Step() const { return m_step; }
@@ -157,23 +183,15 @@ public:
     engine::Json WriteFields();
 
 private:
-    struct CellCapsule {
-        engine::Vector3 Point0;
-        engine::Vector3 Point1;
-    };
     // The capsule (radius half a step) over the cell, up to the far side of the checked space.
     CellCapsule CapsuleOver(const TileCell& cell) const;
-    struct ChunkBox {
-        engine::Vector3 Center;
-        engine::Vector3 Half;
-    };
     // The box over the chunk's valid cells, up to the far side of the checked space.
     ChunkBox BoxOver(const TileChunk& chunk) const;
     // RunChecks, also giving each chunk's box answer when boxFree is given.
     void RunChecks(int layerMask, std::vector<char>* boxFree);
     // Asks the capsule over each valid one of the cells (indices); the surface's colliders are
     // on the probe layer already.
-    void CheckCells(int layerMask, const std::vector<int>& cells);
+    void CheckCells(int layerMask, std::span<const int> cells);
 
     // The colliders that form the surface.
     std::vector<engine::Collider*> SurfaceColliders() const;

@@ -473,7 +473,7 @@ void HouseGenerator::SpawnDirtDecals(RoomController& room, const std::string& su
             BuildDecal(*spot, meshFilter, m_random);
             // The record keeps the pose the spot got before its decal was built.
             room.AddDirtySpot(spot);
-            checks.Changed(spot->Object());
+            checks.Added(spot->Object());
         }
         Use(pick);
         grid = checks.Check(0.0f, baker->Offset(), kDirtMask);
@@ -561,7 +561,7 @@ void HouseGenerator::SpawnGarbageHeaps(RoomController& room, TileSurfaceBaker* f
                 SpawnGarbage("GarbageHeapPrefab", parent, MiddleCell(*grid, pick).Center,
                              LocalEuler(parent, rotation), room.UniqueId())) {
             room.AddGarbage(heap);
-            checks.Changed(heap->Object());
+            checks.Added(heap->Object());
         }
     }
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <span>
 
 #include "core/data/AssetManager.h"
 #include "core/data/ItemTemplates.h"
@@ -12,6 +11,7 @@
 #include "engine/Random.h"
 #include "engine/Runtime.h"
 #include "engine/physics/Physics.h"
+#include "house/grid/TilePieceChecks.h"
 #include "house/grid/TileSurfaceBaker.h"
 #include "house/items/BackyardItem.h"
 #include "house/lawn/GrassManager.h"
@@ -33,6 +33,9 @@ constexpr const char* kGarbageKey = "outside_garbage_save_models";
 constexpr const char* kItemsKey = "backyard_item_save_models";
 // Every layer but 2, as the placement searches use.
 constexpr int kCheckMask = -5;
+// Above the largest size of any kind of garbage (the longest plank's, about 2.5 m): the yard's
+// space is found clear once up to it. A larger size is checked all the same, by physics.
+constexpr float kTallestGarbage = 3.0f;
 
 // The world box around an object's enabled colliders, its children's included; an empty box
 // at the object when it has none.
@@ -52,74 +55,6 @@ engine::Bounds ColliderBounds(engine::SceneObject& object) {
     }
     return bounds;
 }
-
-// The yard's checks by size, each kept with the changes seen since it ran.
-class YardChecks {
-public:
-    explicit YardChecks(TileSurfaceBaker& baker) : m_baker(baker) {}
-
-    void Changed(const engine::Bounds& region) { m_changes.push_back(region); }
-
-    TileGrid* Check(float offset, int layerMask) {
-        const auto kept = std::find_if(m_kept.begin(), m_kept.end(),
-                                       [&](const Kept& k) { return k.offset == offset; });
-        TileGrid* grid = nullptr;
-        bool whole = true;
-        m_rechecked.clear();
-        if (kept == m_kept.end()) {
-            grid = m_baker.Check(offset, layerMask);
-        } else {
-            grid = m_baker.GetGrid();
-            if (grid != nullptr) {
-                // The grid holds the flags its last check left (kept with that check's size):
-                // only the cells where those differ from this size's are set.
-                const std::vector<TileCell>& cells = grid->Cells();
-                const std::size_t count = std::min(kept->blocked.size(), cells.size());
-                for (std::size_t i = 0; i < count; ++i) {
-                    if (cells[i].Blocked != (kept->blocked[i] != 0)) {
-                        grid->SetBlocked(static_cast<int>(i), kept->blocked[i] != 0);
-                    }
-                }
-                grid = m_baker.RecheckCells(
-                    offset, layerMask,
-                    std::span<const engine::Bounds>(m_changes).subspan(kept->seen), &m_rechecked);
-                // The grid held this size's flags before the recheck, which changed only the
-                // cells it lists.
-                whole = kept->blocked.size() != cells.size();
-            }
-        }
-        if (grid == nullptr) {
-            return nullptr;
-        }
-        Kept& entry = kept == m_kept.end() ? m_kept.emplace_back() : *kept;
-        entry.offset = offset;
-        entry.seen = m_changes.size();
-        const std::vector<TileCell>& cells = grid->Cells();
-        if (whole) {
-            entry.blocked.resize(cells.size());
-            for (std::size_t i = 0; i < entry.blocked.size(); ++i) {
-                entry.blocked[i] = cells[i].Blocked ? 1 : 0;
-            }
-        } else {
-            for (const int index : m_rechecked) {
-                const auto at = static_cast<std::size_t>(index);
-                entry.blocked[at] = cells[at].Blocked ? 1 : 0;
-            }
-        }
-        return grid;
-    }
-
-private:
-    struct Kept {
-        float offset = 0.0f;
-        std::size_t seen = 0;
-        std::vector<char> blocked;
-    };
-    TileSurfaceBaker& m_baker;
-    std::vector<engine::Bounds> m_changes;
-    std::vector<Kept> m_kept;
-    std::vector<int> m_rechecked;
-};
 
 // Whether a box lies well away from the space every valid cell's check looks at with this
 // offset: the capsule over the cell, from the ground up to the far side of the checked space,
@@ -327,9 +262,10 @@ void OutsideSpaceManager::GenerateGarbage(float coefficient) {
         return;
     }
     // Each piece needs the yard checked with its own size. Nothing but the pieces moves while
-    // they are spread, so the check of a size is kept and later only the cells near where
-    // pieces came and went are checked again: the same flags as a full check every time.
-    YardChecks checks(*baker);
+    // they are spread, so where the yard is clear of everything else a cell's flag follows from
+    // the pieces' boxes, and elsewhere the check of a size is kept and later only the cells near
+    // where pieces came and went are asked again: the same flags as a full check every time.
+    TilePieceChecks checks(*baker, kCheckMask, kTallestGarbage);
     // Each piece stands at this object while the yard is checked for it. Once a kind has been
     // seen, and when that spot lies far from every cell's check, standing there changes no
     // flag: later pieces of the kind are then made only once their place is chosen (and not
@@ -347,7 +283,7 @@ void OutsideSpaceManager::GenerateGarbage(float coefficient) {
                                        [&](const Kind& kind) { return kind.name == name; });
         GarbageItem* garbage = nullptr;
         float m = 0.0f;
-        engine::Bounds spawned;
+        int standing = -1;
         if (seen != kinds.end() && seen->madeAtItsPlace) {
             m = seen->size;
         } else {
@@ -356,14 +292,15 @@ void OutsideSpaceManager::GenerateGarbage(float coefficient) {
             if (garbage == nullptr) {
                 continue;
             }
-            spawned = ColliderBounds(garbage->Object());
-            checks.Changed(spawned);
+            standing = checks.Added(garbage->Object());
             m = garbage->Bounds.Size().Magnitude();
             if (seen == kinds.end()) {
-                kinds.push_back({name, m, FarFromEveryCheck(*baker, *grid, m, spawned)});
+                kinds.push_back(
+                    {name, m,
+                     FarFromEveryCheck(*baker, *grid, m, ColliderBounds(garbage->Object()))});
             }
         }
-        grid = checks.Check(m, kCheckMask);
+        grid = checks.Check(m);
         if (grid == nullptr) {
             if (garbage != nullptr) {
                 GetRuntime().Destroy(&garbage->Object());
@@ -378,7 +315,7 @@ void OutsideSpaceManager::GenerateGarbage(float coefficient) {
             if (garbage != nullptr) {
                 garbage->Object().SetActive(false);
                 GetRuntime().Destroy(&garbage->Object());
-                checks.Changed(spawned);
+                checks.Removed(standing);
             }
             continue;
         }
@@ -401,10 +338,8 @@ void OutsideSpaceManager::GenerateGarbage(float coefficient) {
         garbage->GetTransform().SetPositionAndRotation(position, rotation);
         garbage->InitNew(name, std::string(MessEvents::BackyardLocation));
         m_allGarbage.emplace_back(garbage);
-        if (!madeHere) {
-            checks.Changed(spawned);
-        }
-        checks.Changed(ColliderBounds(garbage->Object()));
+        checks.Removed(standing);
+        checks.Added(garbage->Object());
     }
     // Saved from now on: a quit before the lawn's delayed rescan must not scatter a new yard
     // on the next visit.

@@ -13,6 +13,7 @@
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/physics/Physics.h"
+#include "house/grid/TilePieceChecks.h"
 #include "house/grid/TileRechecks.h"
 #include "house/grid/TileSurfaceBaker.h"
 #include "support/LogCapture.h"
@@ -698,6 +699,48 @@ TEST_F(GridRoomTest, RechecksKeepEachCheckedSpaceAndMatchFullChecks) {
     }
 }
 
+// While things only come (announced as having come), a recheck leaves blocked cells and chunks
+// whose boxes were taken as they were, and still gives the flags of a full check; a change of
+// any other kind in between makes it ask as before.
+TEST_F(GridRoomTest, RechecksWhileThingsOnlyComeMatchFullChecks) {
+    TileSurfaceBaker* baker = FloorBaker();
+    const auto flags = [](const TileGrid& grid) {
+        std::string text;
+        for (const auto& cell : grid.Cells()) {
+            text += cell.Blocked ? '#' : '.';
+        }
+        return text;
+    };
+    game::TileRechecks checks(*baker);
+    std::mt19937 random(9);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<engine::SceneObject*> boxes;
+    for (int round = 0; round < 40; ++round) {
+        const float offset = round % 2 == 0 ? 0.25f : 0.8f;
+        TileGrid* grid = checks.Check(0.0f, offset, kAllButProbe);
+        ASSERT_NE(grid, nullptr);
+        const std::string got = flags(*grid);
+        ASSERT_EQ(got, flags(*baker->Check(0.0f, offset, kAllButProbe))) << "round " << round;
+        // Flat things and tall ones, often over others; every eighth round one moves instead.
+        if (round % 8 == 7 && !boxes.empty()) {
+            engine::SceneObject* box = boxes[random() % boxes.size()];
+            checks.Changed(*box);
+            box->GetTransform().SetPosition(
+                {unit(random) * 3.6f - 1.8f, unit(random) * 0.6f, unit(random) * 3.6f - 1.8f});
+            checks.Changed(*box);
+            continue;
+        }
+        engine::SceneObject* box = AddBox(
+            "Junk", {unit(random) * 3.6f - 1.8f, unit(random) * 0.6f, unit(random) * 3.6f - 1.8f},
+            {0.1f + unit(random) * 0.5f, 0.02f + unit(random) * 0.6f, 0.1f + unit(random) * 0.5f});
+        box->GetTransform().SetRotation(engine::Quaternion::Euler(0, unit(random) * 90.0f, 0));
+        boxes.push_back(box);
+        checks.Added(*box);
+    }
+    EXPECT_EQ(checks.FullChecks(), 2);
+    EXPECT_FALSE(flags(*baker->GetGrid()).find('#') == std::string::npos);
+}
+
 // A first check whose mask holds or lies within the mask of an up-to-date check with the same
 // offsets starts from that one and still gives the flags of a full check; once something
 // changed, a check with yet another mask runs in full.
@@ -738,6 +781,162 @@ TEST_F(GridRoomTest, AFirstCheckWithAnotherMaskStartsFromAnUpToDateOne) {
     const std::string got = flags(*checks.Check(0.0f, 0.25f, -9));
     EXPECT_EQ(got, flags(*baker->Check(0.0f, 0.25f, -9)));
     EXPECT_EQ(checks.FullChecks(), 2);
+}
+
+// The contacts settled from a capsule and a box agree with physics' own answer, and only pairs
+// whose distance lies within a tenth of a millimetre of the query's threshold are left unsure.
+TEST(TileCapsuleContact, SettledContactsAgreeWithPhysics) {
+    engine::Runtime runtime;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    engine::SceneObject* object = runtime.CreateObject("Box");
+    auto* collider = object->AddComponent<engine::BoxCollider>();
+    const float radius = 0.125f;
+    int settled = 0;
+    int unsure = 0;
+    for (int pair = 0; pair < 3000; ++pair) {
+        collider->SetSize({0.05f + unit(random) * 2.0f, 0.02f + unit(random) * 0.5f,
+                           0.05f + unit(random) * 1.0f});
+        object->GetTransform().SetPositionAndRotation(
+            {unit(random) * 2.0f - 1.0f, unit(random) * 0.8f, unit(random) * 2.0f - 1.0f},
+            engine::Quaternion::Euler(unit(random) * 360.0f, unit(random) * 360.0f,
+                                      unit(random) * 360.0f));
+        // Upright as the grids' capsules mostly are, now and then slanted.
+        const Vector3 p0(unit(random) * 3.0f - 1.5f, radius, unit(random) * 3.0f - 1.5f);
+        const Vector3 p1 = pair % 5 == 0 ? p0 + Vector3(unit(random) - 0.5f, 1.0f, 0.0f)
+                                         : p0 + Vector3(0.0f, 0.2f + unit(random) * 2.0f, 0.0f);
+        const game::TileContact contact =
+            game::TileCapsuleContact(p0, p1, radius, game::TileSolidBoxOf(*collider));
+        const bool overlaps = engine::Physics::CheckCapsule(p0, p1, radius);
+        if (contact == game::TileContact::Unsure) {
+            ++unsure;
+            continue;
+        }
+        ++settled;
+        ASSERT_EQ(contact == game::TileContact::Overlap, overlaps) << "pair " << pair;
+    }
+    EXPECT_GT(settled, 2900);
+    // A box whose face lies at the threshold's distance from the capsule, and on either side of
+    // it by a twentieth of a millimetre, is unsure; half a millimetre off, it is settled as
+    // physics has it.
+    collider->SetSize({1, 1, 1});
+    object->GetTransform().SetPositionAndRotation({0, 0.5f, 0}, engine::Quaternion::Identity());
+    struct Case {
+        float gap;
+        game::TileContact contact;
+    };
+    const float threshold = radius - engine::Physics::OverlapTolerance;
+    for (const Case c :
+         {Case{0.0f, game::TileContact::Unsure}, Case{0.00005f, game::TileContact::Unsure},
+          Case{-0.00005f, game::TileContact::Unsure}, Case{0.0005f, game::TileContact::Apart},
+          Case{-0.0005f, game::TileContact::Overlap}}) {
+        const Vector3 p0(0.5f + threshold + c.gap, 0.2f, 0.0f);
+        const Vector3 p1 = p0 + Vector3(0, 0.5f, 0);
+        EXPECT_EQ(game::TileCapsuleContact(p0, p1, radius, game::TileSolidBoxOf(*collider)),
+                  c.contact)
+            << c.gap;
+        if (c.contact != game::TileContact::Unsure) {
+            EXPECT_EQ(engine::Physics::CheckCapsule(p0, p1, radius),
+                      c.contact == game::TileContact::Overlap)
+                << c.gap;
+        }
+    }
+}
+
+// Pieces come, move and go over a floor with walls, a post and a slanted crate standing on it;
+// after every change a check with one of several offsets (one below the capsules' own length,
+// one past the tallest planned, a negative one) gives exactly the flags of a full check, while
+// physics is asked about only a small share of the cells.
+TEST_F(GridRoomTest, PieceChecksMatchAFullCheckForEveryOffset) {
+    TileSurfaceBaker* baker = FloorBaker();
+    AddBoxBetween("Post", {0.3f, 0, 0.3f}, {0.5f, 2.0f, 0.5f});
+    engine::SceneObject* crate = AddBox("Crate", {-1.0f, 0.3f, 0.9f}, {0.6f, 0.4f, 0.5f});
+    crate->GetTransform().SetRotation(engine::Quaternion::Euler(20, 35, 10));
+    AddSlab("Stand", {1.2f, 1.2f, -1.2f}, {0.5f, 0.2f, 0.5f});
+    const auto flags = [](const TileGrid& grid) {
+        std::string text;
+        for (const auto& cell : grid.Cells()) {
+            text += cell.Blocked ? '#' : '.';
+        }
+        return text;
+    };
+    ASSERT_NE(baker->Check(kAllButProbe), nullptr);
+    const int valid = ValidCount(*baker->GetGrid());
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    const float offsets[] = {0.05f, 0.4f, 0.9f, 1.7f, 0.4f, 3.5f, -0.2f, 0.9f};
+    game::TilePieceChecks checks(*baker, kAllButProbe, 2.0f);
+    struct Standing {
+        engine::SceneObject* object;
+        int number;
+    };
+    std::vector<Standing> pieces;
+    const auto place = [&](engine::SceneObject& piece) {
+        piece.GetTransform().SetPositionAndRotation(
+            {unit(random) * 4.0f - 2.0f, unit(random) * 0.9f, unit(random) * 4.0f - 2.0f},
+            engine::Quaternion::Euler(unit(random) * 360.0f, unit(random) * 360.0f,
+                                      unit(random) * 360.0f));
+    };
+    int checked = 0;
+    std::size_t askedThere = 0;
+    for (int change = 0; change < 90; ++change) {
+        const float pick = unit(random);
+        if (pieces.empty() || pick < 0.55f) {
+            // Now and then a piece with a ball below it, one stretched by its scale, one on the
+            // probe layer that the mask leaves out, or a trigger.
+            engine::SceneObject* piece =
+                AddBox("Piece", {},
+                       {0.05f + unit(random) * 1.5f, 0.03f + unit(random) * 0.4f,
+                        0.05f + unit(random) * 0.8f});
+            switch (change % 7) {
+                case 1: {
+                    engine::SceneObject* ball = AddObject("Ball", {0.3f, 0, 0}, 0, piece);
+                    ball->AddComponent<engine::SphereCollider>()->SetRadius(0.15f);
+                    break;
+                }
+                case 3:
+                    piece->GetTransform().SetLocalScale({1.5f, 0.7f, 1.2f});
+                    break;
+                case 4:
+                    piece->SetLayer(2);
+                    break;
+                case 5:
+                    piece->GetComponent<engine::BoxCollider>()->SetIsTrigger(true);
+                    break;
+                default:
+                    break;
+            }
+            place(*piece);
+            pieces.push_back({piece, checks.Added(*piece)});
+        } else if (pick < 0.85f) {
+            Standing& piece = pieces[random() % pieces.size()];
+            checks.Removed(piece.number);
+            place(*piece.object);
+            piece.number = checks.Added(*piece.object);
+        } else {
+            const std::size_t index = random() % pieces.size();
+            pieces[index].object->SetActive(false);
+            checks.Removed(pieces[index].number);
+            pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(index));
+        }
+        for (int again = 0; again < 2; ++again) {
+            const float offset = offsets[(change * 3 + again) % std::size(offsets)];
+            const std::size_t asked = checks.CellsAsked();
+            TileGrid* grid = checks.Check(offset);
+            ASSERT_NE(grid, nullptr);
+            const std::string got = flags(*grid);
+            // The full check writes the same flags, so the grid still shows what the piece
+            // checks left when they match.
+            const std::string want = flags(*baker->Check(offset, kAllButProbe));
+            ASSERT_EQ(got, want) << "change " << change << ", offset " << offset;
+            // The offsets whose capsules stay inside their chunks' boxes, up to the tallest.
+            if (offset > 0.3f && offset < 2.0f) {
+                askedThere += checks.CellsAsked() - asked;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_LT(askedThere, static_cast<std::size_t>(checked * valid / 8));
 }
 
 }  // namespace
