@@ -273,33 +273,50 @@ std::vector<TileSerializableNode> TilePackedCells::Cells() const {
     const std::size_t width = static_cast<std::size_t>(cols);
     const std::size_t count = static_cast<std::size_t>(rows) * width;
     std::vector<TileSerializableNode> cells(count);
-    std::array<std::vector<std::uint32_t>, kStreams> expanded;
+    // Each stream is written straight into its member of every cell.
     for (std::size_t s = 0; s < kStreams; ++s) {
         const Stream& stream = streams[s];
-        std::vector<std::uint32_t>& words = expanded[s];
-        words.reserve(count);
+        const auto put = [&cells, s](std::size_t index, std::uint32_t word) {
+            TileSerializableNode& cell = cells[index];
+            switch (s) {
+                case 0:
+                    cell.Center.x = FloatOf(word);
+                    break;
+                case 1:
+                    cell.Center.y = FloatOf(word);
+                    break;
+                case 2:
+                    cell.Center.z = FloatOf(word);
+                    break;
+                default:
+                    cell.Valid = word != 0;
+                    break;
+            }
+        };
+        std::size_t index = 0;
         switch (stream.kind) {
             case Kind::PerRow:
                 for (const std::uint32_t word : stream.words) {
-                    words.insert(words.end(), width, word);
+                    for (std::size_t col = 0; col < width; ++col) {
+                        put(index++, word);
+                    }
                 }
                 break;
             case Kind::PerColumn:
                 for (std::size_t row = 0; row < static_cast<std::size_t>(rows); ++row) {
-                    words.insert(words.end(), stream.words.begin(), stream.words.end());
+                    for (const std::uint32_t word : stream.words) {
+                        put(index++, word);
+                    }
                 }
                 break;
             case Kind::Runs:
                 for (std::size_t i = 0; i < stream.words.size(); ++i) {
-                    words.insert(words.end(), stream.lengths[i], stream.words[i]);
+                    for (std::uint32_t k = 0; k < stream.lengths[i]; ++k) {
+                        put(index++, stream.words[i]);
+                    }
                 }
                 break;
         }
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        cells[i].Center = {FloatOf(expanded[0][i]), FloatOf(expanded[1][i]),
-                           FloatOf(expanded[2][i])};
-        cells[i].Valid = expanded[3][i] != 0;
     }
     return cells;
 }

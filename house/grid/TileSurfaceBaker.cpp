@@ -629,21 +629,13 @@ void TileSurfaceBaker::OnAfterDeserialize() {
     const auto refuse = [&](const std::string& why) {
         engine::Log::Error("Stored grid of " + Name() + " refused: " + why);
     };
-    // A grid baked for other settings (a level edited since) is not this surface's.
-    const auto same = [](const Vector3& a, const Vector3& b) {
-        return a.x == b.x && a.y == b.y && a.z == b.z;
-    };
-    if (node.Step != m_step || !same(node.Bounds.center, m_bounds.center) ||
-        !same(node.Bounds.extents, m_bounds.extents) || !same(node.XAxis, FirstAxis()) ||
-        !same(node.YAxis, Direction()) || !same(node.ZAxis, SecondAxis())) {
-        refuse("it was baked with another step, bounds or direction");
-        return;
-    }
     if (!node.TileNodes && node.PackedTileNodes) {
         std::string error;
         std::optional<TilePackedCells> packed = TilePackedCells::Read(*node.PackedTileNodes, error);
         if (!packed) {
             refuse(error);
+        } else if (!(node.Step > 0.0f) || !std::isfinite(node.Step)) {
+            refuse("its step is " + std::to_string(node.Step));
         } else if (packed->rows != counts.x || packed->cols != counts.y) {
             refuse(std::to_string(packed->rows) + " x " + std::to_string(packed->cols) +
                    " packed cells for " + std::to_string(counts.x) + " rows x " +

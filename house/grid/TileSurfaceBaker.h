@@ -150,8 +150,8 @@ public:
     // After the component was loaded: the grid is rebuilt from the stored node, every valid cell
     // free. Cells stored packed are read through here and unpacked when the grid is first asked
     // for. A node is refused (logged) and leaves no grid, so the first use bakes one, when its
-    // cell count is not rows x columns, its packed cells are damaged, or its step, bounds or axes
-    // are not the baker's own.
+    // cell count is not the rows x columns of its bounds and step, or its packed cells are
+    // damaged.
     void OnAfterDeserialize();
     const std::optional<TileGridSerializableNode>& SerializableNode() const { return m_node; }
 

@@ -312,17 +312,16 @@ TEST_F(GridStorageTest, DamagedPackedGridIsRefusedAndBakedAgainOnUse) {
          packedAs(setWord(kYValue,
                           std::bit_cast<std::uint32_t>(std::numeric_limits<float>::quiet_NaN()))),
          "a centre not finite"},
+        {"no step, and no cells",
+         [](Json& scene) {
+             scene["_serializableNode"].erase("Step");
+             scene["_serializableNode"]["PackedTileNodes"] = TilePackedCells::Pack({}, 0, 0);
+         },
+         "its step is 0"},
         {"a centre at infinity",
          packedAs(setWord(kYValue,
                           std::bit_cast<std::uint32_t>(std::numeric_limits<float>::infinity()))),
          "a centre not finite"},
-        // Stored grids that are whole but not the baker's.
-        {"the baker's step changed", [](Json& scene) { scene["_step"] = 0.2f; },
-         "another step, bounds or direction"},
-        {"the baker's bounds moved", [](Json& scene) { scene["_bounds"]["center"][0] = 0.01f; },
-         "another step, bounds or direction"},
-        {"the baker's direction changed", [](Json& scene) { scene["_raycastDirection"] = 5; },
-         "another step, bounds or direction"},
     };
 
     // Undamaged, the text built here is taken.
