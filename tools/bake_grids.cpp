@@ -69,7 +69,7 @@ private:
 
 // The baker's stored node with its cells packed.
 Json PackedNode(game::TileSurfaceBaker& baker) {
-    baker.WriteFields();  // Stores the grid in the node.
+    baker.OnBeforeSerialize();  // Stores the grid in the node.
     const game::TileGrid* grid = baker.GetGrid();
     if (grid == nullptr || !baker.SerializableNode() || !baker.SerializableNode()->TileNodes) {
         throw BakeError{"the baker of " + baker.Name() + " made no grid"};
