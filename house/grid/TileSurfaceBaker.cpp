@@ -195,7 +195,7 @@ TileGrid* TileSurfaceBaker::Check(float bottomOffset, float offset, int layerMas
 }
 
 TileGrid* TileSurfaceBaker::GetGrid() {
-    if (!m_grid) {
+    if (!m_grid && !UnpackStoredGrid()) {
         engine::Log::Error("Not prebaked grid found on " + Name());
         Bake();
     }
@@ -204,6 +204,7 @@ TileGrid* TileSurfaceBaker::GetGrid() {
 
 void TileSurfaceBaker::Bake() {
     m_grid.reset();
+    m_packed.reset();
     if (!(m_step > 0.0f) || !std::isfinite(m_step)) {
         engine::Log::Error("Grid of " + Name() + " not baked: its step is " +
                            std::to_string(m_step));
@@ -705,6 +706,7 @@ void TileSurfaceBaker::OnBeforeSerialize() {
     if (!node.TileNodes) {
         node.TileNodes.emplace();
     }
+    node.PackedTileNodes.reset();
     node.TileNodes->clear();
     node.Step = m_grid->Step();
     node.XAxis = m_grid->XAxis();
@@ -719,27 +721,64 @@ void TileSurfaceBaker::OnBeforeSerialize() {
 
 void TileSurfaceBaker::OnAfterDeserialize() {
     m_grid.reset();
+    m_packed.reset();
     if (!m_node) {
         return;
     }
+    const TileGridSerializableNode& node = *m_node;
+    const engine::IntVector2 counts =
+        TileGrid::CountsFor(node.Bounds, node.XAxis, node.ZAxis, node.Step);
+    const auto refuse = [&](const std::string& why) {
+        engine::Log::Error("Stored grid of " + Name() + " refused: " + why);
+    };
+    if (!node.TileNodes && node.PackedTileNodes) {
+        std::string error;
+        std::optional<TilePackedCells> packed = TilePackedCells::Read(*node.PackedTileNodes, error);
+        if (!packed) {
+            refuse(error);
+        } else if (!(node.Step > 0.0f) || !std::isfinite(node.Step)) {
+            refuse("its step is " + std::to_string(node.Step));
+        } else if (packed->rows != counts.x || packed->cols != counts.y) {
+            refuse(std::to_string(packed->rows) + " x " + std::to_string(packed->cols) +
+                   " packed cells for " + std::to_string(counts.x) + " rows x " +
+                   std::to_string(counts.y) + " columns at step " + std::to_string(node.Step));
+        } else {
+            m_packed = std::move(packed);
+        }
+        return;
+    }
     std::vector<TileCell> cells;
-    if (m_node->TileNodes) {
-        cells.reserve(m_node->TileNodes->size());
-        for (const TileSerializableNode& stored : *m_node->TileNodes) {
+    if (node.TileNodes) {
+        cells.reserve(node.TileNodes->size());
+        for (const TileSerializableNode& stored : *node.TileNodes) {
             cells.push_back({stored.Center, stored.Valid, !stored.Valid});
         }
     }
-    m_grid = TileGrid::Create(m_node->Bounds, std::move(cells), m_node->XAxis, m_node->YAxis,
-                              m_node->ZAxis, m_node->Step);
+    m_grid = TileGrid::Create(node.Bounds, std::move(cells), node.XAxis, node.YAxis, node.ZAxis,
+                              node.Step);
     if (!m_grid) {
-        const engine::IntVector2 counts =
-            TileGrid::CountsFor(m_node->Bounds, m_node->XAxis, m_node->ZAxis, m_node->Step);
-        engine::Log::Error(
-            "Stored grid of " + Name() +
-            " refused: " + std::to_string(m_node->TileNodes ? m_node->TileNodes->size() : 0) +
-            " cells for " + std::to_string(counts.x) + " rows x " + std::to_string(counts.y) +
-            " columns at step " + std::to_string(m_node->Step));
+        refuse(std::to_string(node.TileNodes ? node.TileNodes->size() : 0) + " cells for " +
+               std::to_string(counts.x) + " rows x " + std::to_string(counts.y) +
+               " columns at step " + std::to_string(node.Step));
     }
+}
+
+bool TileSurfaceBaker::UnpackStoredGrid() {
+    if (!m_packed || !m_node) {
+        return false;
+    }
+    std::vector<TileCell> cells;
+    cells.reserve(static_cast<std::size_t>(m_packed->rows) *
+                  static_cast<std::size_t>(m_packed->cols));
+    for (const TileSerializableNode& stored : m_packed->Cells()) {
+        cells.push_back({stored.Center, stored.Valid, !stored.Valid});
+    }
+    m_packed.reset();
+    const TileGridSerializableNode& node = *m_node;
+    // The counts were checked on reading, so the grid is made.
+    m_grid = TileGrid::Create(node.Bounds, std::move(cells), node.XAxis, node.YAxis, node.ZAxis,
+                              node.Step);
+    return m_grid.has_value();
 }
 
 void TileSurfaceBaker::ReadFields(const engine::Json& fields) {

@@ -69,7 +69,8 @@ public:
     TileGrid* Check(float bottomOffset, float offset, int layerMask);
     // The current grid without a check; a missing one is baked first (logged as an error).
     TileGrid* GetGrid();
-    bool HasGrid() const { return m_grid.has_value(); }
+    // Also true for a stored grid not yet unpacked: GetGrid gives it without a bake.
+    bool HasGrid() const { return m_grid.has_value() || m_packed.has_value(); }
 
     // Replaces the grid with a fresh one from the surface's colliders (none when the step is not
     // positive or a plane axis has no room).
@@ -173,7 +174,10 @@ public:
     // Before the component is stored: the grid, if any, goes into the stored node.
     void OnBeforeSerialize();
     // After the component was loaded: the grid is rebuilt from the stored node, every valid cell
-    // free. A node whose cell count is not rows x columns is refused (logged) and leaves no grid.
+    // free. Cells stored packed are read through here and unpacked when the grid is first asked
+    // for. A node is refused (logged) and leaves no grid, so the first use bakes one, when its
+    // cell count is not the rows x columns of its bounds and step, or its packed cells are
+    // damaged.
     void OnAfterDeserialize();
     const std::optional<TileGridSerializableNode>& SerializableNode() const { return m_node; }
 
@@ -193,6 +197,9 @@ private:
     // on the probe layer already.
     void CheckCells(int layerMask, std::span<const int> cells);
 
+    // Builds the grid from the packed cells OnAfterDeserialize read; false when there are none.
+    bool UnpackStoredGrid();
+
     // The colliders that form the surface.
     std::vector<engine::Collider*> SurfaceColliders() const;
 
@@ -207,6 +214,8 @@ private:
     TileRaycastDirection m_raycastDirection = TileRaycastDirection::Forward;
     std::optional<TileGridSerializableNode> m_node;
     std::optional<TileGrid> m_grid;
+    // Stored cells read and checked, not yet unpacked into m_grid.
+    std::optional<TilePackedCells> m_packed;
 };
 
 // Registers "TileSurfaceBaker" for scene and blueprint files.

@@ -46,6 +46,20 @@ std::set<std::string> FileNames(const std::filesystem::path& folder) {
     return names;
 }
 
+// The levels carry their grids from the build: neither a new game (which checks every surface
+// while it spreads the mess) nor the next run bakes one by raycasts.
+TEST_F(GameFlowTest, NewGameAndContinueUseTheLevelsStoredGrids) {
+    for (const char* run : {"new game", "continue"}) {
+        m_log.Clear();
+        auto game = Boot(DefaultGameModules());
+        ASSERT_TRUE(game->booted) << run;
+        ASSERT_TRUE(game->StepUntil<GameplayState>(5 * 60)) << run;
+        game->Settle();
+        EXPECT_FALSE(m_log.ContainsError("Not prebaked grid found")) << run;
+        EXPECT_FALSE(m_log.ContainsError("Stored grid of")) << run;
+    }
+}
+
 TEST_F(GameFlowTest, NewGameAutosavesAndTheNextRunContinuesFromTheRecords) {
     const GameSecrets& secrets = GameSecrets::Current();
     {

@@ -43,7 +43,7 @@ class AboveHouseStandIn : public engine::Component {};
 }  // namespace
 
 LevelRun::LevelRun(const std::filesystem::path& folder, const std::string& locationKey,
-                   std::function<void()> registerAbove)
+                   std::function<void()> registerAbove, Grids grids)
     : runtime(engine::RuntimeOptions{"", folder.string(), 2}) {
     runtime.MakeCurrent();
     GameModules modules;
@@ -69,9 +69,12 @@ LevelRun::LevelRun(const std::filesystem::path& folder, const std::string& locat
         return;
     }
     loaded = runtime.Scenes().LoadScene(location->SceneData().SceneName);
-    // The level files carry no baked grids yet; baking here stands in for grids stored with them.
-    for (TileSurfaceBaker* baker : runtime.FindObjectsOfType<TileSurfaceBaker>(true)) {
-        baker->Bake();
+    // A bake of the loaded level gives the grids the build stored in it, bit for bit (the level
+    // tests prove it).
+    if (grids == Grids::Baked) {
+        for (TileSurfaceBaker* baker : runtime.FindObjectsOfType<TileSurfaceBaker>(true)) {
+            baker->Bake();
+        }
     }
     // After the load: a single-mode load replaces every object made before it.
     m_saveLocation = std::make_unique<FixedLocation>(location->Name());

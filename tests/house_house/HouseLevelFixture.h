@@ -59,10 +59,13 @@ private:
 // one location of the location table, whose level is loaded on construction. The levels also
 // carry components of the layers above the house (the sun's day); registerAbove registers them,
 // and without it they load as inert stand-ins, so that a house runtime reads the whole level.
+// Every grid is baked again after the load unless grids is Stored, which keeps the grids the
+// level file stores.
 class LevelRun {
 public:
+    enum class Grids { Baked, Stored };
     LevelRun(const std::filesystem::path& folder, const std::string& locationKey,
-             std::function<void()> registerAbove = {});
+             std::function<void()> registerAbove = {}, Grids grids = Grids::Baked);
     ~LevelRun();
     LevelRun(const LevelRun&) = delete;
     LevelRun& operator=(const LevelRun&) = delete;
