@@ -1860,8 +1860,7 @@ void OverlapThroughTree(PhysicsWorld& world, QueryShape& query, const Filter& fi
     };
     const QueryTree& tree = world.Tree();
     const auto visitSlot = [&](std::uint32_t slot) { return visit(world.RecordAt(slot)); };
-    const auto touch = [&](std::uint32_t slot) { world.RecordAt(slot).Touch(); };
-    if (world.Grid().Takes(query.bounds) ? !world.Grid().Overlap(query.bounds, touch, visitSlot)
+    if (world.Grid().Takes(query.bounds) ? !world.Grid().Overlap(query.bounds, visitSlot)
                                          : !tree.Overlap(query.bounds, visitSlot)) {
         return;
     }

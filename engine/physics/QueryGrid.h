@@ -252,13 +252,6 @@ public:
     // stop. Returns false when stopped.
     template <class Visit>
     bool Overlap(const Aabb& box, Visit&& visit) const {
-        return Overlap(
-            box, [](std::uint32_t) {}, visit);
-    }
-    // The same; touch(slot) is called for each candidate of a cell before the first of them is
-    // visited.
-    template <class Touch, class Visit>
-    bool Overlap(const Aabb& box, Touch&& touch, Visit&& visit) const {
         const std::uint32_t query = NextQuery();
         for (std::size_t i = 0; i < m_side.size(); ++i) {
             const std::uint32_t slot = m_side[i];
@@ -301,24 +294,16 @@ public:
         for (int z = from[2]; z <= to[2]; ++z) {
             for (int y = from[1]; y <= to[1]; ++y) {
                 for (int x = from[0]; x <= to[0]; ++x) {
-                    // The cell's candidates are announced before any is visited, so that what a
-                    // visit reads of them is on its way meanwhile.
                     const std::size_t index = CellIndex(x, y, z);
                     const Entry* entry = m_entries.data() + m_cells[index].begin;
                     const Entry* end = entry + m_cells[index].count;
-                    std::uint32_t found[kMaxCellItems];
-                    int candidates = 0;
                     for (; entry != end; ++entry) {
                         if (entry->box.Overlaps(box) &&
                             (single || m_stamps[entry->slot] != query)) {
-                            touch(entry->slot);
-                            found[candidates++] = entry->slot;
-                        }
-                    }
-                    for (int c = 0; c < candidates; ++c) {
-                        m_stamps[found[c]] = query;
-                        if (!visit(found[c])) {
-                            return false;
+                            m_stamps[entry->slot] = query;
+                            if (!visit(entry->slot)) {
+                                return false;
+                            }
                         }
                     }
                 }
