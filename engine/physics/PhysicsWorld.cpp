@@ -1393,6 +1393,9 @@ enum class Pair { Apart, Overlap, Unsure };
 
 constexpr btScalar kTolerance = Physics::OverlapTolerance;
 
+// Whether SegmentBoxPair may decide before SegmentBoxSqr (physics_detail::SetEarlyPairDecisions).
+bool g_earlyPairs = true;
+
 // Two boxes by their fifteen separating axes: they overlap when the boxes overlap by more than
 // the tolerance along every axis, which is when the depth needed to part them exceeds it.
 Pair BoxBox(const btVector3& ca, const btMatrix3x3& a, const btVector3& ha, const btVector3& cb,
@@ -1452,6 +1455,47 @@ Pair RoundPair(btScalar distanceSqr, btScalar radius) {
     }
     const btScalar reach = radius - kTolerance;
     return reach > 0 && distanceSqr < reach * reach ? Pair::Overlap : Pair::Apart;
+}
+
+// RoundPair of the segment p + t d (t from 0 to 1) against the box of half extents h centred at
+// the origin, with the radius round the segment: the answer of SegmentBoxSqr, found without it
+// when one axis decides.
+// - Both ends beyond one face by at least the reach: every piece SegmentBoxSqr weighs lies beyond
+//   that face, so its distance is at least the reach (the same rounded values, compared the same
+//   way) and the pair is apart.
+// - A point of the segment inside the box and clear of its faces by some margin m: SegmentBoxSqr's
+//   piece that holds it is inside the box throughout, and the middle of the piece (which it
+//   weighs) is clear of the faces by at least m / 2, beyond the rounding of the coordinates, so
+//   its distance is 0.
+Pair SegmentBoxPair(const btVector3& p, const btVector3& d, const btVector3& h, btScalar radius) {
+    if (g_earlyPairs) {
+        const btScalar reach = radius - kTolerance;
+        if (reach > btScalar(1e-6)) {
+            for (int i = 0; i < 3; ++i) {
+                const btScalar end = p[i] + d[i];
+                if (std::min(p[i], end) - h[i] >= reach || -h[i] - std::max(p[i], end) >= reach) {
+                    return Pair::Apart;
+                }
+            }
+        }
+        if (radius > kTolerance) {
+            // The point of the segment nearest the box's centre.
+            const btScalar length = d.length2();
+            const btScalar t =
+                length > 0 ? btClamped(-p.dot(d) / length, btScalar(0), btScalar(1)) : btScalar(0);
+            const btVector3 point = p + d * t;
+            bool inside = true;
+            for (int i = 0; inside && i < 3; ++i) {
+                const btScalar clear =
+                    btScalar(4e-6) * (h[i] + btFabs(p[i]) + btFabs(d[i])) + btScalar(2e-6);
+                inside = btFabs(point[i]) < h[i] - clear;
+            }
+            if (inside) {
+                return Pair::Overlap;
+            }
+        }
+    }
+    return RoundPair(SegmentBoxSqr(p, d, h), radius);
 }
 
 // The shape of one overlap query: a box, or a capsule between two points (a sphere when they
@@ -1762,9 +1806,9 @@ Pair QueryPair(const QueryShape& query, const Record& record) {
                               pose.getBasis(), record.Size());
             }
             const btMatrix3x3 toLocal = pose.getBasis().transpose();
-            return RoundPair(SegmentBoxSqr(toLocal * (query.point0 - pose.getOrigin()),
-                                           toLocal * (query.point1 - query.point0), record.Size()),
-                             query.radius);
+            return SegmentBoxPair(toLocal * (query.point0 - pose.getOrigin()),
+                                  toLocal * (query.point1 - query.point0), record.Size(),
+                                  query.radius);
         }
         case Kind::Sphere:
         case Kind::Capsule: {
@@ -1779,9 +1823,8 @@ Pair QueryPair(const QueryShape& query, const Record& record) {
                                  query.radius + radius);
             }
             const btMatrix3x3 toLocal = query.basis.transpose();
-            return RoundPair(
-                SegmentBoxSqr(toLocal * (p0 - query.center), toLocal * (p1 - p0), query.half),
-                radius);
+            return SegmentBoxPair(toLocal * (p0 - query.center), toLocal * (p1 - p0), query.half,
+                                  radius);
         }
         case Kind::Mesh:
             return MeshPair(query, *record.mesh, pose);
@@ -2077,6 +2120,10 @@ std::vector<Collider*> GeneralOverlapCapsule(const Vector3& point0, const Vector
                                              float radius, int layerMask,
                                              QueryTriggerInteraction triggers) {
     return OverlapCapsuleShape(point0, point1, radius, layerMask, triggers, false);
+}
+
+void SetEarlyPairDecisions(bool early) {
+    g_earlyPairs = early;
 }
 
 }  // namespace physics_detail

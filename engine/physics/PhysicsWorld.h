@@ -45,4 +45,9 @@ std::vector<Collider*> GeneralOverlapCapsule(const Vector3& point0, const Vector
                                              float radius, int layerMask,
                                              QueryTriggerInteraction triggers);
 
+// Whether the overlap tests may decide a pair of a segment (capsule, sphere) and a box before
+// their exact distance is found; on by default. Off only to compare the answers with those of the
+// exact tests alone.
+void SetEarlyPairDecisions(bool early);
+
 }  // namespace engine::physics_detail

@@ -277,6 +277,7 @@ public:
             to[i] = ClampCell((box.hi[i] - m_lo[i]) * m_inverseCell, i);
         }
         const bool single = from[0] == to[0] && from[1] == to[1] && from[2] == to[2];
+        const OverlapQuery against(box);
         // The cells' runs are fetched together before the first is read.
         for (int z = from[2]; z <= to[2]; ++z) {
             for (int y = from[1]; y <= to[1]; ++y) {
@@ -298,7 +299,7 @@ public:
                     const Entry* entry = m_entries.data() + m_cells[index].begin;
                     const Entry* end = entry + m_cells[index].count;
                     for (; entry != end; ++entry) {
-                        if (entry->box.Overlaps(box) &&
+                        if (against.Meets(entry->box) &&
                             (single || m_stamps[entry->slot] != query)) {
                             m_stamps[entry->slot] = query;
                             if (!visit(entry->slot)) {
@@ -321,6 +322,7 @@ private:
     static constexpr std::uint32_t kMaxCellItems = 96;
     static constexpr float kCellScale = 0.5f;
 
+    // The box is followed by the slot (OverlapQuery reads past the box).
     struct Entry {
         Aabb box;
         std::uint32_t slot = 0;

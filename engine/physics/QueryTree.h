@@ -11,6 +11,9 @@
 #include <cfloat>
 #include <cstdint>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine::physics_detail {
 
@@ -31,6 +34,43 @@ struct Aabb {
             hi[i] = other.hi[i] > hi[i] ? other.hi[i] : hi[i];
         }
     }
+};
+
+// A box that the walks test many stored boxes against: the same answer as Aabb::Overlaps, all
+// three axes at once. A stored box is read as two runs of four floats, so it must be followed
+// by four bytes of its own struct (a node's or an item's payload).
+class OverlapQuery {
+public:
+    explicit OverlapQuery(const Aabb& box) : m_box(box) {
+#if defined(__SSE2__)
+        // The fourth lane always passes: lo against +inf, -inf against hi (a NaN there would
+        // fail, so that lane is masked off too).
+        m_hi = _mm_setr_ps(box.hi[0], box.hi[1], box.hi[2], FLT_MAX);
+        m_lo = _mm_setr_ps(box.lo[0], box.lo[1], box.lo[2], -FLT_MAX);
+#endif
+    }
+    const Aabb& Box() const {
+        return m_box;
+    }
+
+    // Whether the stored box overlaps the query box: stored.Overlaps(query box).
+    bool Meets(const Aabb& stored) const {
+#if defined(__SSE2__)
+        const __m128 lo = _mm_loadu_ps(stored.lo);
+        const __m128 hi = _mm_loadu_ps(stored.hi);
+        const __m128 both = _mm_and_ps(_mm_cmple_ps(lo, m_hi), _mm_cmple_ps(m_lo, hi));
+        return (_mm_movemask_ps(both) & 7) == 7;
+#else
+        return stored.Overlaps(m_box);
+#endif
+    }
+
+private:
+    Aabb m_box;
+#if defined(__SSE2__)
+    __m128 m_lo;
+    __m128 m_hi;
+#endif
 };
 
 // A segment from origin to origin + delta, parameterised by t in [0, 1].
@@ -73,10 +113,12 @@ class QueryTree {
 public:
     static constexpr std::uint32_t None = UINT32_MAX;
 
+    // The box comes first and is followed by the payload (OverlapQuery reads past it).
     struct Item {
         Aabb box;
         Payload payload{};
     };
+    static_assert(sizeof(Payload) >= 4);
 
     // Replaces the tree with these items. Their slots (the indices Update and Clear take) are
     // the order of Items() afterwards.
@@ -203,7 +245,8 @@ public:
     // Returns false when stopped.
     template <class Visit>
     bool Overlap(const Aabb& box, Visit&& visit) const {
-        if (m_nodes.empty() || !m_nodes[0].box.Overlaps(box)) {
+        const OverlapQuery query(box);
+        if (m_nodes.empty() || !query.Meets(m_nodes[0].box)) {
             return true;
         }
         std::uint32_t stack[kMaxDepth];
@@ -212,8 +255,8 @@ public:
         for (;;) {
             const Node& node = m_nodes[index];
             if (node.count == 0) {
-                const bool left = m_nodes[index + 1].box.Overlaps(box);
-                const bool right = m_nodes[node.next].box.Overlaps(box);
+                const bool left = query.Meets(m_nodes[index + 1].box);
+                const bool right = query.Meets(m_nodes[node.next].box);
                 if (left) {
                     if (right) {
                         stack[depth++] = node.next;
@@ -227,7 +270,7 @@ public:
                 }
             } else {
                 for (std::uint32_t i = node.next; i < node.next + node.count; ++i) {
-                    if (m_items[i].box.Overlaps(box) && !visit(i)) {
+                    if (query.Meets(m_items[i].box) && !visit(i)) {
                         return false;
                     }
                 }
@@ -245,6 +288,7 @@ private:
     static constexpr int kMaxDepth = 64;
     static constexpr std::uint32_t kLeafSize = 4;
 
+    // The box comes first and is followed by more of the node (OverlapQuery reads past it).
     struct Node {
         Aabb box;
         std::uint32_t next = 0;   // Inner node: the right child (the left one follows the node).

@@ -1175,4 +1175,116 @@ TEST_F(QueryAgreement, HouseQueriesMatchTheGeneralTestsThroughEveryChange) {
     expectAgreement("destroyed and added");
 }
 
+// The early decisions for a segment (capsule, sphere) against a box answer exactly as the exact
+// distance does: turned boxes, spheres and capsules, queried by capsules and turned boxes that
+// end on, just inside and just outside their faces, pass through them and graze them.
+TEST_F(QueryAgreement, EarlyPairDecisionsAnswerAsTheExactDistanceDoes) {
+    RandomSource random(29);
+    struct Solid {
+        Vector3 centre;
+        Quaternion turn;
+        Vector3 half;
+    };
+    std::vector<Solid> boxes;
+    for (int i = 0; i < 40; ++i) {
+        const Quaternion turn =
+            i % 4 == 0 ? Quaternion::Identity()
+                       : Quaternion::Euler(random.Range(0.0f, 90.0f), random.Range(0.0f, 90.0f),
+                                           random.Range(0.0f, 90.0f));
+        const Vector3 half(random.Range(0.02f, 0.8f), random.Range(0.005f, 0.6f),
+                           random.Range(0.02f, 0.8f));
+        const Vector3 centre(random.Range(-6.0f, 6.0f), random.Range(-1.0f, 1.0f),
+                             random.Range(-6.0f, 6.0f));
+        SceneObject* object = Place("Box", centre, turn);
+        object->AddComponent<BoxCollider>()->SetSize(half * 2.0f);
+        boxes.push_back({centre, turn, half});
+    }
+    for (int i = 0; i < 12; ++i) {
+        SceneObject* object =
+            Place("Round",
+                  {random.Range(-6.0f, 6.0f), random.Range(-1.0f, 1.0f), random.Range(-6.0f, 6.0f)},
+                  Quaternion::Euler(random.Range(0.0f, 90.0f), 0, 30));
+        if (i % 2 == 0) {
+            object->AddComponent<SphereCollider>()->SetRadius(random.Range(0.05f, 0.5f));
+        } else {
+            auto* capsule = object->AddComponent<CapsuleCollider>();
+            capsule->SetRadius(random.Range(0.05f, 0.4f));
+            capsule->SetHeight(random.Range(0.2f, 1.5f));
+        }
+    }
+    // A point on one of a box's faces (axis, side), moved off it along the face's normal by off.
+    const auto onFace = [&](const Solid& box, int axis, float side, float off) {
+        Vector3 local(random.Range(-box.half.x, box.half.x), random.Range(-box.half.y, box.half.y),
+                      random.Range(-box.half.z, box.half.z));
+        local[axis] = side * (box.half[axis] + off);
+        return box.centre + box.turn * local;
+    };
+    // The same on a face picked at random, up to a few millimetres off it either way.
+    const auto nearFace = [&](const Solid& box) {
+        const int axis = static_cast<int>(random.Range(0.0f, 2.999f));
+        const float side = random.Range(0.0f, 1.0f) < 0.5f ? -1.0f : 1.0f;
+        const float off = random.Range(0.0f, 1.0f) < 0.3f ? 0.0f : random.Range(-0.004f, 0.004f);
+        return onFace(box, axis, side, off);
+    };
+    const auto expectSame = [](const auto& query) {
+        physics_detail::SetEarlyPairDecisions(false);
+        const auto exact = query();
+        physics_detail::SetEarlyPairDecisions(true);
+        EXPECT_EQ(query(), exact);
+        return !exact.empty();
+    };
+    int found = 0;
+    for (int i = 0; i < 3000; ++i) {
+        SCOPED_TRACE("query " + std::to_string(i));
+        const Solid& box = boxes[static_cast<std::size_t>(i) % boxes.size()];
+        const float radius = i % 3 == 0 ? random.Range(0.0002f, 0.004f) : random.Range(0.01f, 0.5f);
+        Vector3 from;
+        Vector3 to;
+        switch (i % 5) {
+            case 0: {  // Ends the radius off a face, give or take the tolerance.
+                const Vector3 out = box.turn * Vector3(0, 1, 0);
+                from = nearFace(box) + out * (radius + random.Range(-0.003f, 0.003f));
+                to = from + out * random.Range(0.0f, 1.0f);
+                break;
+            }
+            case 1:  // Through the box, or past it.
+                from = nearFace(box);
+                to = nearFace(box);
+                break;
+            case 4: {  // Along a face, just off it or just in it.
+                const int axis = i % 3;
+                const float off = random.Range(-0.003f, 0.003f);
+                from = onFace(box, axis, 1.0f, off);
+                to = onFace(box, axis, 1.0f, off);
+                break;
+            }
+            case 2:  // A sphere at a face.
+                from = to =
+                    nearFace(box) + Vector3(random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f),
+                                            random.Range(-1.0f, 1.0f)) *
+                                        radius;
+                break;
+            case 3:
+                from = RandomPoint(random, 5.0f);
+                to = from + Vector3(random.Range(-2.0f, 2.0f), random.Range(-2.0f, 2.0f),
+                                    random.Range(-2.0f, 2.0f));
+                break;
+        }
+        const int mask = i % 7 == 4 ? -5 : Physics::AllLayers;
+        found += expectSame([&] {
+            return Physics::OverlapCapsule(from, to, radius, mask,
+                                           QueryTriggerInteraction::Collide);
+        });
+        EXPECT_EQ(Physics::CheckCapsule(from, to, radius),
+                  !Physics::OverlapCapsule(from, to, radius).empty());
+        // A turned box query against the spheres and capsules.
+        const Vector3 half(random.Range(0.01f, 0.7f), random.Range(0.01f, 0.7f),
+                           random.Range(0.01f, 0.7f));
+        const Quaternion turn = Quaternion::Euler(
+            random.Range(0.0f, 90.0f), random.Range(0.0f, 90.0f), random.Range(0.0f, 90.0f));
+        expectSame([&] { return Physics::OverlapBox(from, half, turn); });
+    }
+    EXPECT_GT(found, 600);
+}
+
 }  // namespace
