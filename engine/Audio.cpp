@@ -12,22 +12,21 @@ namespace engine {
 std::shared_ptr<const AudioClip> AudioClip::Load(const Resources& resources,
                                                  std::string_view path) {
     const std::string file = std::string(path) + ".json";
-    // The shared parse: a descriptor read before, by any runtime, is not parsed again.
-    const std::shared_ptr<const Json> parsed = resources.LoadJson(file);
-    if (parsed == nullptr) {
+    const auto text = resources.LoadText(file);
+    if (!text) {
         Log::Error("Audio clip not found: " + std::string(path));
         return nullptr;
     }
-    const Json& descriptor = *parsed;
-    const auto length = descriptor.is_object() ? descriptor.find("length") : descriptor.end();
-    if (length == descriptor.end() || !length->is_number() || !(length->get<float>() >= 0.0f)) {
+    const Json descriptor = Json::parse(*text, nullptr, false);
+    if (!descriptor.is_object() || !descriptor.value("length", Json()).is_number() ||
+        !(descriptor["length"].get<float>() >= 0.0f)) {
         Log::Error("Audio clip descriptor is damaged: " + file);
         return nullptr;
     }
     auto clip = std::make_shared<AudioClip>();
     const auto slash = path.find_last_of('/');
     clip->name = std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-    clip->length = length->get<float>();
+    clip->length = descriptor["length"].get<float>();
     return clip;
 }
 

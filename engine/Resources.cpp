@@ -5,9 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
-#include <ctime>
-#include <mutex>
 
 #include "engine/Fields.h"
 #include "engine/Json.h"
@@ -56,53 +53,11 @@ bool ReadVector3(const Json& node, const char* key, Vector3& out, std::string_vi
 
 enum class FileRead { Read, NotThere, Failed };
 
-// What identifies one version of a file: a rewrite changes its change time, which no program can
-// set back, and a replacement is another inode.
-struct FileStamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    std::int64_t modified = 0;  // Nanoseconds since the epoch.
-    std::int64_t changed = 0;
-
-    static FileStamp Of(const struct stat& info) {
-        const auto nanoseconds = [](const timespec& time) {
-            return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
-        };
-        return {info.st_dev, info.st_ino, info.st_size, nanoseconds(info.st_mtim),
-                nanoseconds(info.st_ctim)};
-    }
-    bool operator==(const FileStamp&) const = default;
-};
-
-}  // namespace
-
-namespace resources_detail {
-// One version of a file of the roots as it was read.
-struct CachedFile {
-    CachedFile(FileStamp version, std::string content) : stamp(version), text(std::move(content)) {}
-    FileStamp stamp;
-    std::string text;
-    // The parse, made on first use; guarded by the file cache's lock.
-    mutable std::shared_ptr<const Json> document;
-};
-}  // namespace resources_detail
-
-namespace {
-
-std::int64_t NowNanoseconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
 // Reads the regular file at path whole with one open, one fstat and reads to its end. A path that
 // names nothing, or something other than a regular file, is NotThere (the next root is tried);
 // a regular file that can't be opened or read is Failed. The open does not wait on a pipe.
-// stamp, when given, gets the file's stamp as it stood after the read.
 template <class Buffer>
-FileRead ReadRegularFile(const std::filesystem::path& path, Buffer& content,
-                         FileStamp* stamp = nullptr) {
+FileRead ReadRegularFile(const std::filesystem::path& path, Buffer& content) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) {
@@ -139,81 +94,10 @@ FileRead ReadRegularFile(const std::filesystem::path& path, Buffer& content,
         }
         size += static_cast<std::size_t>(got);
     }
-    if (stamp != nullptr) {
-        // A write during the read shows in the change time, so the entry is not kept.
-        struct stat after {};
-        *stamp = ::fstat(fd, &after) == 0 ? FileStamp::Of(after) : FileStamp{};
-    }
     ::close(fd);
     content.resize(size);
     return FileRead::Read;
 }
-
-// Files of the roots read once per process, with their parses, for every runtime that reads them
-// again: a file is taken from here while its stamp is the one it had when it was read. Only
-// files whose last change was well before they were read are kept, so that a rewrite within the
-// file system's clock tick (same size, same times) cannot pass for the kept version; files just
-// written (as tests do) are read every time, as without the cache. Entries are immutable once
-// made and shared read-only.
-class FileCache {
-public:
-    using Entry = resources_detail::CachedFile;
-
-    static FileCache& Shared() {
-        static FileCache cache;
-        return cache;
-    }
-
-    bool Has(const std::string& path) {
-        std::lock_guard lock(m_mutex);
-        return m_entries.contains(path);
-    }
-
-    // The kept entry for the file at path, when its stamp is still stamp.
-    std::shared_ptr<const Entry> Find(const std::string& path, const FileStamp& stamp) {
-        std::lock_guard lock(m_mutex);
-        const auto found = m_entries.find(path);
-        if (found == m_entries.end() || !(found->second->stamp == stamp)) {
-            return nullptr;
-        }
-        return found->second;
-    }
-
-    // Keeps what was read from path when readStart (taken before the file was opened) is far
-    // enough past the file's last change; the entry either way.
-    std::shared_ptr<const Entry> Keep(const std::string& path, const FileStamp& stamp,
-                                      std::int64_t readStart, std::string text) {
-        auto entry = std::make_shared<Entry>(stamp, std::move(text));
-        const bool settled = stamp.changed != 0 && stamp.modified < readStart - kSettled &&
-                             stamp.changed < readStart - kSettled &&
-                             entry->text.size() <= kLargestKept;
-        std::lock_guard lock(m_mutex);
-        if (settled) {
-            m_entries[path] = entry;
-        } else {
-            m_entries.erase(path);
-        }
-        return entry;
-    }
-
-    // The entry's parse, made once.
-    std::shared_ptr<const Json> Document(const Entry& entry) {
-        std::lock_guard lock(m_mutex);
-        if (entry.document == nullptr) {
-            entry.document = std::make_shared<const Json>(ParseJson(entry.text));
-        }
-        return entry.document;
-    }
-
-private:
-    // Far longer than any file system's clock tick.
-    static constexpr std::int64_t kSettled = 2'000'000'000;
-    // Documents, not media: a larger file is read each time rather than held twice.
-    static constexpr std::size_t kLargestKept = 1024 * 1024;
-
-    std::mutex m_mutex;
-    std::map<std::string, std::shared_ptr<const Entry>, std::less<>> m_entries;
-};
 
 }  // namespace
 
@@ -285,43 +169,25 @@ bool Resources::Exists(std::string_view path) const {
     return IsSafeRelativePath(path) && Resolve(path).has_value();
 }
 
-std::shared_ptr<const resources_detail::CachedFile> Resources::ReadFromRoots(std::string_view path,
-                                                                             bool keep) const {
+template <class Buffer>
+std::optional<Buffer> Resources::ReadFromRoots(std::string_view path) const {
     if (!IsSafeRelativePath(path)) {
         Log::Error("Refused resource path: " + std::string(path));
-        return nullptr;
+        return std::nullopt;
     }
-    FileCache& cache = FileCache::Shared();
     // The first root that holds a regular file of that name gives it, as Resolve finds it.
     for (const auto& root : m_roots) {
-        const std::filesystem::path candidate = root / std::filesystem::path(path);
-        const std::string& key = candidate.native();
-        // A file kept from an earlier read costs one stat; any other is read as it is.
-        if (keep && cache.Has(key)) {
-            struct stat info {};
-            if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-                if (auto kept = cache.Find(key, FileStamp::Of(info))) {
-                    return kept;
-                }
-            }
-        }
-        const std::int64_t readStart = NowNanoseconds();
-        std::string content;
-        FileStamp stamp;
-        switch (ReadRegularFile(candidate, content, &stamp)) {
+        Buffer content;
+        switch (ReadRegularFile(root / std::filesystem::path(path), content)) {
             case FileRead::Read:
-                if (!keep) {
-                    return std::make_shared<const resources_detail::CachedFile>(stamp,
-                                                                                std::move(content));
-                }
-                return cache.Keep(key, stamp, readStart, std::move(content));
+                return content;
             case FileRead::Failed:
-                return nullptr;
+                return std::nullopt;
             case FileRead::NotThere:
                 break;
         }
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view path) const {
@@ -331,11 +197,7 @@ std::optional<std::string> Resources::LoadText(std::string_view path) const {
     if (const auto it = m_bytes.find(path); it != m_bytes.end()) {
         return std::string(it->second.begin(), it->second.end());
     }
-    const auto read = ReadFromRoots(path, true);
-    if (read == nullptr) {
-        return std::nullopt;
-    }
-    return read->text;
+    return ReadFromRoots<std::string>(path);
 }
 
 std::optional<std::vector<std::uint8_t>> Resources::LoadBytes(std::string_view path) const {
@@ -345,20 +207,7 @@ std::optional<std::vector<std::uint8_t>> Resources::LoadBytes(std::string_view p
     if (const auto it = m_texts.find(path); it != m_texts.end()) {
         return std::vector<std::uint8_t>(it->second.begin(), it->second.end());
     }
-    const auto read = ReadFromRoots(path, false);
-    if (read == nullptr) {
-        return std::nullopt;
-    }
-    const std::string& text = read->text;
-    return std::vector<std::uint8_t>(text.begin(), text.end());
-}
-
-std::shared_ptr<const Json> Resources::LoadJson(std::string_view path) const {
-    if (m_texts.find(path) != m_texts.end() || m_bytes.find(path) != m_bytes.end()) {
-        return std::make_shared<const Json>(ParseJson(*LoadText(path)));
-    }
-    const auto read = ReadFromRoots(path, true);
-    return read != nullptr ? FileCache::Shared().Document(*read) : nullptr;
+    return ReadFromRoots<std::vector<std::uint8_t>>(path);
 }
 
 const Json* Resources::LoadBlueprint(std::string_view path) {
@@ -366,10 +215,11 @@ const Json* Resources::LoadBlueprint(std::string_view path) {
         return it->second.get();
     }
     const std::string file = "resources/" + std::string(path) + ".json";
-    std::shared_ptr<const Json> parsed = LoadJson(file);
-    if (parsed == nullptr) {
+    const auto text = LoadText(file);
+    if (!text) {
         return nullptr;
     }
+    auto parsed = std::make_unique<Json>(ParseJson(*text));
     if (parsed->is_discarded() || !parsed->is_object()) {
         Log::Error("Blueprint is not a valid object node: " + file);
         return nullptr;

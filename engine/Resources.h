@@ -17,10 +17,6 @@ namespace engine {
 
 class Runtime;
 
-namespace resources_detail {
-struct CachedFile;
-}
-
 // Maps component type names, as scene and blueprint files name them, to factories. Fields are read
 // by the component's own ReadFields.
 class ComponentRegistry {
@@ -63,11 +59,6 @@ public:
     std::optional<std::string> LoadText(std::string_view path) const;
     std::optional<std::vector<std::uint8_t>> LoadBytes(std::string_view path) const;
 
-    // The document at path parsed (discarded when it is not valid JSON); nullptr when there is
-    // no such resource. A file of the roots that has not changed since an earlier read, by this
-    // or another runtime of the process, gives the same shared parse.
-    std::shared_ptr<const Json> LoadJson(std::string_view path) const;
-
     // Blueprints live at "resources/<path>.json"; parsed once and cached.
     const Json* LoadBlueprint(std::string_view path);
     // Instantiates a blueprint under parent (nullptr: a root of the active scene).
@@ -84,17 +75,15 @@ public:
 
 private:
     std::optional<std::filesystem::path> Resolve(std::string_view path) const;
-    // The file at path in the first root that holds it, read whole, or taken from the process's
-    // kept files while it is unchanged; keep: it may be kept for later reads (documents; media
-    // bytes are read each time). nullptr when no root has it or it can't be read.
-    std::shared_ptr<const resources_detail::CachedFile> ReadFromRoots(std::string_view path,
-                                                                      bool keep) const;
+    // The file at path in the first root that holds it, read whole.
+    template <class Buffer>
+    std::optional<Buffer> ReadFromRoots(std::string_view path) const;
 
     std::vector<std::filesystem::path> m_roots;
     std::map<std::string, std::string, std::less<>> m_texts;
     std::map<std::string, std::vector<std::uint8_t>, std::less<>> m_bytes;
-    std::map<std::string, std::shared_ptr<const Json>, std::less<>> m_blueprints;
-    std::vector<std::shared_ptr<const Json>> m_retiredBlueprints;  // Replaced by AddText.
+    std::map<std::string, std::unique_ptr<Json>, std::less<>> m_blueprints;
+    std::vector<std::unique_ptr<Json>> m_retiredBlueprints;  // Replaced by AddText.
 };
 
 }  // namespace engine

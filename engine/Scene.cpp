@@ -120,13 +120,13 @@ bool SceneManager::Build(const std::string& name, LoadSceneMode mode) {
         builder->second(scene);
     } else {
         const std::string path = SceneFilePath(name);
-        // Shared and read-only: the objects are built from it, never it changed.
-        const std::shared_ptr<const Json> document = m_runtime.GetResources().LoadJson(path);
-        if (document == nullptr || document->is_discarded() || !document->is_object()) {
+        const auto text = m_runtime.GetResources().LoadText(path);
+        const Json document = text ? ParseJson(*text) : Json(Json::value_t::discarded);
+        if (document.is_discarded() || !document.is_object()) {
             Log::Error("Scene file is not valid JSON: " + path);
             built = false;
-        } else if (const auto objects = document->find("objects");
-                   objects != document->end() && objects->is_array()) {
+        } else if (const auto objects = document.find("objects");
+                   objects != document.end() && objects->is_array()) {
             for (const Json& node : *objects) {
                 m_runtime.AttachObject(Resources::BuildObject(m_runtime, node, path), nullptr,
                                        &scene);

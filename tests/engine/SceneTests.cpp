@@ -260,7 +260,7 @@ namespace fs = std::filesystem;
 // A root folder of this test's own, removed afterwards.
 struct TempRoot {
     fs::path path = fs::temp_directory_path() /
-                    ("resource_cache_" + std::to_string(::getpid()) + "_" +
+                    ("resource_files_" + std::to_string(::getpid()) + "_" +
                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
     TempRoot() {
         fs::remove_all(path);
@@ -272,28 +272,9 @@ struct TempRoot {
     }
 };
 
-// Two runtimes of one process reading the same unchanged file share its parse, which is the
-// library's parse of the file's text; the scene built from it is the same in both.
-TEST(ResourceCacheTest, AnUnchangedFileIsParsedOnceForEveryRuntime) {
-    Runtime first{FixtureOptions()};
-    Runtime second{FixtureOptions()};
-    const std::shared_ptr<const Json> a = first.GetResources().LoadJson("resources/Lamp.json");
-    const std::shared_ptr<const Json> b = second.GetResources().LoadJson("resources/Lamp.json");
-    ASSERT_NE(a, nullptr);
-    ASSERT_NE(b, nullptr);
-    const auto text = first.GetResources().LoadText("resources/Lamp.json");
-    ASSERT_TRUE(text.has_value());
-    EXPECT_EQ(*a, Json::parse(*text));
-    EXPECT_EQ(*b, *a);
-    // The fixtures were written long before the test ran, so the parse is the shared one.
-    EXPECT_EQ(a.get(), b.get());
-    EXPECT_EQ(first.GetResources().LoadBlueprint("Lamp"), a.get());
-    EXPECT_EQ(first.GetResources().LoadJson("resources/Missing.json"), nullptr);
-}
-
-// Files written just now (as tests write them) are read again by every runtime: a rewrite of the
-// same length within the same clock tick is seen.
-TEST(ResourceCacheTest, AFileRewrittenBetweenRuntimesGivesItsNewContent) {
+// Every runtime reads the files as they are: a rewrite of the same length between runtimes, within
+// the same clock tick, is seen.
+TEST(ResourceFilesTest, AFileRewrittenBetweenRuntimesGivesItsNewContent) {
     Log::SetSinkEnabled(false);
     TempRoot root;
     const std::string names[] = {R"({"name": "Aaa"})", R"({"name": "Bbb"})", R"({"name": "Ccc"})"};
@@ -305,42 +286,6 @@ TEST(ResourceCacheTest, AFileRewrittenBetweenRuntimesGivesItsNewContent) {
         ASSERT_NE(crate, nullptr);
         EXPECT_EQ(Json::parse(text)["name"], crate->Name());
     }
-    Log::SetSinkEnabled(true);
-}
-
-// A file old enough to be kept is still read again once it is rewritten in place (same length)
-// or replaced by another file, or gone.
-TEST(ResourceCacheTest, AKeptFileThatChangesIsReadAgain) {
-    Log::SetSinkEnabled(false);
-    TempRoot root;
-    root.Write("resources/crate.json", R"({"name": "Aaa"})");
-    root.Write("resources/other.json", R"({"name": "Ccc"})");
-    // Past the age below which a file is never kept.
-    ::usleep(2'200'000);
-    const auto nameIn = [&root](const char* path) -> std::optional<std::string> {
-        Runtime runtime{RuntimeOptions{root.path.string(), "", 0}};
-        const auto document = runtime.GetResources().LoadJson(path);
-        if (document == nullptr) {
-            return std::nullopt;
-        }
-        return document->value("name", "");
-    };
-    const auto shared = [&root](const char* path) {
-        Runtime runtime{RuntimeOptions{root.path.string(), "", 0}};
-        return runtime.GetResources().LoadJson(path);
-    };
-    ASSERT_EQ(nameIn("resources/crate.json"), "Aaa");
-    ASSERT_EQ(shared("resources/crate.json"), shared("resources/crate.json"));  // Kept.
-
-    root.Write("resources/crate.json", R"({"name": "Bbb"})");
-    EXPECT_EQ(nameIn("resources/crate.json"), "Bbb");
-
-    ASSERT_EQ(nameIn("resources/other.json"), "Ccc");
-    fs::rename(root.path / "resources" / "other.json", root.path / "resources" / "crate.json");
-    EXPECT_EQ(nameIn("resources/crate.json"), "Ccc");
-
-    fs::remove(root.path / "resources" / "crate.json");
-    EXPECT_EQ(nameIn("resources/crate.json"), std::nullopt);
     Log::SetSinkEnabled(true);
 }
 
