@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/Handle.h"
@@ -274,7 +275,7 @@ public:
     T* GetComponent() const {
         for (const auto& component : m_components) {
             if (component->IsAlive()) {
-                if (auto* match = dynamic_cast<T*>(component.get())) {
+                if (auto* match = ComponentAs<T>(component.get())) {
                     return match;
                 }
             }
@@ -331,6 +332,18 @@ private:
     friend class SceneManager;
     friend class Resources;
 
+    // The component as a T, or nullptr. A final component type has no subclasses, so the cast
+    // succeeds exactly when the component is of that type: that is tested without walking the
+    // class hierarchy.
+    template <class T>
+    static T* ComponentAs(Component* component) {
+        if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>) {
+            return typeid(*component) == typeid(T) ? static_cast<T*>(component) : nullptr;
+        } else {
+            return dynamic_cast<T*>(component);
+        }
+    }
+
     template <class T>
     void CollectComponents(std::vector<T*>& out, bool includeInactive, bool selfOnly) const {
         if (IsDestroyed() || (!selfOnly && !includeInactive && !ActiveInHierarchy())) {
@@ -338,7 +351,7 @@ private:
         }
         for (const auto& component : m_components) {
             if (component->IsAlive()) {
-                if (auto* match = dynamic_cast<T*>(component.get())) {
+                if (auto* match = ComponentAs<T>(component.get())) {
                     out.push_back(match);
                 }
             }

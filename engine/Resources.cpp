@@ -14,8 +14,8 @@
 namespace engine {
 
 namespace {
-std::map<std::string, ComponentRegistry::Factory>& Factories() {
-    static std::map<std::string, ComponentRegistry::Factory> factories;
+std::map<std::string, ComponentRegistry::Factory, std::less<>>& Factories() {
+    static std::map<std::string, ComponentRegistry::Factory, std::less<>> factories;
     return factories;
 }
 
@@ -109,10 +109,10 @@ bool ComponentRegistry::Has(const std::string& typeName) {
     return Factories().contains(typeName);
 }
 
-Component* ComponentRegistry::Create(const std::string& typeName, SceneObject& object) {
+Component* ComponentRegistry::Create(std::string_view typeName, SceneObject& object) {
     const auto it = Factories().find(typeName);
     if (it == Factories().end()) {
-        Log::Error("Unknown component type: " + typeName);
+        Log::Error("Unknown component type: " + std::string(typeName));
         return nullptr;
     }
     return it->second(object);
@@ -283,8 +283,17 @@ std::unique_ptr<SceneObject> Resources::BuildObject(Runtime& runtime, const Json
     if (const auto components = node.find("components");
         components != node.end() && components->is_array()) {
         for (const Json& entry : *components) {
-            const std::string type =
-                entry.is_object() ? fields::ValueOr<std::string>(entry, "type", "") : std::string();
+            // Read in place, as fields::Read reads it: anything but text is no type (logged).
+            std::string_view type;
+            if (entry.is_object()) {
+                if (const auto it = entry.find("type"); it != entry.end()) {
+                    if (it->is_string()) {
+                        type = it->get_ref<const Json::string_t&>();
+                    } else {
+                        Log::Warning("Field has the wrong type: type");
+                    }
+                }
+            }
             Component* component = ComponentRegistry::Create(type, *object);
             if (component == nullptr) {
                 continue;
@@ -297,8 +306,8 @@ std::unique_ptr<SceneObject> Resources::BuildObject(Runtime& runtime, const Json
             try {
                 component->ReadFields(fieldsNode);
             } catch (const std::exception& error) {
-                Log::Error("Bad fields for " + type + " in " + std::string(origin) + ": " +
-                           error.what());
+                Log::Error("Bad fields for " + std::string(type) + " in " + std::string(origin) +
+                           ": " + error.what());
             }
         }
     }

@@ -31,7 +31,7 @@ public:
     static void Add(const std::string& typeName, Factory factory);
     static bool Has(const std::string& typeName);
     // Adds the named component to the object; nullptr (logged) for an unknown type.
-    static Component* Create(const std::string& typeName, SceneObject& object);
+    static Component* Create(std::string_view typeName, SceneObject& object);
 };
 
 // Text, binary and blueprint resources by relative path, searched in registered in-memory

@@ -86,9 +86,16 @@ void AssetManager::Init(const ReferencesManager& references) {
     }
     const std::pair<const char*, PathTable*> groups[] = {
         {"prefabs", &tables.paths}, {"materials", &tables.materials}, {"sounds", &tables.sounds}};
+    // The members are read in place: the same entries GetStringDictionary gives (a member that
+    // is not text gives an empty path), without building that dictionary first.
     for (const auto& [key, table] : groups) {
-        for (const auto& [name, path] : JsonExtensions::GetStringDictionary(*document, key)) {
-            (*table)[name] = path;
+        const auto group = document->is_object() ? document->find(key) : document->end();
+        if (group == document->end() || !group->is_object()) {
+            continue;
+        }
+        for (const auto& [name, path] : group->get_ref<const engine::Json::object_t&>()) {
+            const auto* text = path.get_ptr<const engine::Json::string_t*>();
+            (*table)[name] = text != nullptr ? *text : std::string();
         }
     }
 }

@@ -100,6 +100,17 @@ void GrassManager::BakeTiles() {
     }
     std::vector<GrassTileInfo> tiles(static_cast<std::size_t>(rows) * stride);
     const engine::Vector3 origin = GetTransform().Position();
+    // Most rays end on the same ground collider: its marker is looked up once. Rays run no
+    // hooks, so no component comes or goes during the bake.
+    const engine::Collider* lastCollider = nullptr;
+    bool lastIsLawn = false;
+    const auto isLawn = [&](const engine::Collider& collider) {
+        if (&collider != lastCollider) {
+            lastCollider = &collider;
+            lastIsLawn = collider.GetComponent<SceneMarker2>() != nullptr;
+        }
+        return lastIsLawn;
+    };
     for (int ix = 0; ix < rows; ++ix) {
         for (int iz = 0; iz < stride; ++iz) {
             GrassTileInfo& tile = tiles[static_cast<std::size_t>(ix) * stride + iz];
@@ -111,7 +122,7 @@ void GrassManager::BakeTiles() {
                                   engine::Vector3(0, -1, 0));
             if (engine::Physics::Raycast(ray, hit, 2 * kBakeRayHeight, kGroundMask,
                                          engine::QueryTriggerInteraction::Ignore) &&
-                hit.collider != nullptr && hit.collider->GetComponent<SceneMarker2>() != nullptr) {
+                hit.collider != nullptr && isLawn(*hit.collider)) {
                 tile.Center = tile.GrassPosition = hit.point;
                 tile.Normal = hit.normal;
                 tile.Valid = true;

@@ -52,12 +52,12 @@ struct GrassTileInfo {
 };
 
 // Marks the colliders of lawn ground.
-class SceneMarker2 : public engine::Component {};
+class SceneMarker2 final : public engine::Component {};
 
 // A blocker that keeps grass off the tiles under it. When first active it moves its object and
 // all children to layer 12 and switches its object off; the lawn switches every blocker of the
 // level on for a rescan and off again afterwards.
-class GrassModifier : public engine::Component {
+class GrassModifier final : public engine::Component {
 public:
     static constexpr int kLayer = 12;
     static constexpr int kLayerMask = 1 << kLayer;

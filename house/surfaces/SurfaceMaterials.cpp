@@ -12,12 +12,19 @@
 namespace game {
 
 std::shared_ptr<engine::Material> LoadSurfaceMaterial(std::string_view name) {
-    const std::optional<std::string> path = AssetManager::LoadMaterial(name);
     engine::Runtime* runtime = engine::Runtime::Current();
-    if (!path || runtime == nullptr) {
+    const auto registered = AssetManager::Materials().find(name);
+    if (registered == AssetManager::Materials().end() || runtime == nullptr) {
         return nullptr;
     }
-    const std::optional<std::string> text = runtime->GetResources().LoadText(*path + ".json");
+    // One read; only a failed one asks whether the file is there, for the message that
+    // AssetManager::LoadMaterial gives for a missing one.
+    const std::string file = registered->second + ".json";
+    const std::optional<std::string> text = runtime->GetResources().LoadText(file);
+    if (!text && !runtime->GetResources().Exists(file)) {
+        engine::Log::Error(std::string(name) + " not exist");
+        return nullptr;
+    }
     const std::optional<engine::Json> json = text ? ParseRecordText(*text) : std::nullopt;
     if (!json) {
         engine::Log::Error("Material " + std::string(name) + " can't be read");

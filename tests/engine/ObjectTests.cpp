@@ -795,3 +795,50 @@ TEST_F(DestroyBatchTest, DestroysBeyondOneFramesPassesWaitForTheNextFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lookups by a final component type match by exact type; they give the components the cast
+// gives, in the same order, beside non-final types, subclasses and other final types.
+class LookupBase : public Component {};
+class LookupDerived final : public LookupBase {};
+class LookupOther final : public Component {};
+class LookupPlain : public Component {};
+
+template <class T>
+std::vector<T*> CastAll(const std::vector<Component*>& components) {
+    std::vector<T*> found;
+    for (Component* component : components) {
+        if (auto* match = dynamic_cast<T*>(component)) {
+            found.push_back(match);
+        }
+    }
+    return found;
+}
+
+TEST(ComponentLookup, FinalTypesFindWhatTheCastFinds) {
+    Runtime runtime;
+    SceneObject* root = runtime.CreateObject("Root");
+    SceneObject* child = runtime.CreateObject("Child", &root->GetTransform());
+    std::vector<Component*> all;
+    all.push_back(root->AddComponent<LookupPlain>());
+    all.push_back(root->AddComponent<LookupDerived>());
+    all.push_back(root->AddComponent<LookupBase>());
+    all.push_back(root->AddComponent<LookupOther>());
+    all.push_back(root->AddComponent<LookupDerived>());
+    std::vector<Component*> below = all;
+    below.push_back(child->AddComponent<LookupOther>());
+    below.push_back(child->AddComponent<LookupDerived>());
+
+    EXPECT_EQ(root->GetComponent<LookupDerived>(), CastAll<LookupDerived>(all).front());
+    EXPECT_EQ(root->GetComponent<LookupOther>(), CastAll<LookupOther>(all).front());
+    EXPECT_EQ(root->GetComponent<LookupBase>(), CastAll<LookupBase>(all).front());
+    EXPECT_EQ(root->GetComponents<LookupDerived>(), CastAll<LookupDerived>(all));
+    EXPECT_EQ(root->GetComponents<LookupOther>(), CastAll<LookupOther>(all));
+    EXPECT_EQ(root->GetComponentsInChildren<LookupDerived>(), CastAll<LookupDerived>(below));
+    EXPECT_EQ(runtime.FindObjectsOfType<LookupOther>(), CastAll<LookupOther>(below));
+    EXPECT_EQ(child->GetComponent<LookupBase>(), below.back());
+    EXPECT_EQ(child->GetComponent<LookupPlain>(), nullptr);
+}
+
+}  // namespace

@@ -252,3 +252,41 @@ TEST(BlueprintTest, ReplacingABlueprintsTextIsSeenByTheNextInstantiate) {
 }
 
 }  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A root folder of this test's own, removed afterwards.
+struct TempRoot {
+    fs::path path = fs::temp_directory_path() /
+                    ("resource_files_" + std::to_string(::getpid()) + "_" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    TempRoot() {
+        fs::remove_all(path);
+        fs::create_directories(path / "resources");
+    }
+    ~TempRoot() { fs::remove_all(path); }
+    void Write(const std::string& relative, const std::string& text) const {
+        std::ofstream(path / relative, std::ios::binary | std::ios::trunc) << text;
+    }
+};
+
+// Every runtime reads the files as they are: a rewrite of the same length between runtimes, within
+// the same clock tick, is seen.
+TEST(ResourceFilesTest, AFileRewrittenBetweenRuntimesGivesItsNewContent) {
+    Log::SetSinkEnabled(false);
+    TempRoot root;
+    const std::string names[] = {R"({"name": "Aaa"})", R"({"name": "Bbb"})", R"({"name": "Ccc"})"};
+    for (const std::string& text : names) {
+        root.Write("resources/crate.json", text);
+        Runtime runtime{RuntimeOptions{root.path.string(), "", 0}};
+        EXPECT_EQ(runtime.GetResources().LoadText("resources/crate.json"), text);
+        SceneObject* crate = runtime.GetResources().Instantiate(runtime, "crate", nullptr);
+        ASSERT_NE(crate, nullptr);
+        EXPECT_EQ(Json::parse(text)["name"], crate->Name());
+    }
+    Log::SetSinkEnabled(true);
+}
+
+}  // namespace
