@@ -1840,7 +1840,10 @@ template <class Found>
 void OverlapThroughTree(PhysicsWorld& world, QueryShape& query, const Filter& filter,
                         Found&& found) {
     const auto visit = [&](const Record& record) {
-        if (!filter.hitTriggers && record.trigger) {
+        // The record's trigger flag and layer settle most refusals before any shape test: a
+        // grid's checks ask past its own surface, which lies on a layer their mask leaves out.
+        if ((!filter.hitTriggers && record.trigger) ||
+            !Physics::LayerInMask(record.layer, filter.layerMask)) {
             return true;
         }
         record.Prefetch();
