@@ -28,6 +28,15 @@ using game::TileSurfaceBaker;
 namespace {
 
 constexpr int kAllButProbe = -5;  // Every layer but 2.
+
+// The grid's blocked flags as text, one character per cell ('#' blocked), to compare two checks.
+std::string BlockedFlags(const TileGrid& grid) {
+    std::string text;
+    for (const auto& cell : grid.Cells()) {
+        text += cell.Blocked ? '#' : '.';
+    }
+    return text;
+}
 constexpr float kStep = 0.25f;
 
 // A 4 x 4 m room, 2.5 m high, centred on the origin: floor top at y = 0, ceiling underside at
@@ -554,13 +563,6 @@ TEST_F(GridRoomTest, RecheckChunksNearChangesMatchesAFullCheck) {
     step->SetWithChildren(true);
     step->Bake();
     ASSERT_TRUE(step->HasGrid());
-    const auto flags = [](const TileGrid& grid) {
-        std::string text;
-        for (const auto& cell : grid.Cells()) {
-            text += cell.Blocked ? '#' : '.';
-        }
-        return text;
-    };
     std::mt19937 random(11);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     const auto boundsOf = [](engine::SceneObject* object) {
@@ -601,15 +603,17 @@ TEST_F(GridRoomTest, RecheckChunksNearChangesMatchesAFullCheck) {
                         boxes[index]->SetActive(false);
                         boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(index));
                     }
-                    const std::string rechecked =
-                        flags(*surface.baker->RecheckChunks(bottom, offset, kAllButProbe, regions));
+                    const std::string rechecked = BlockedFlags(
+                        *surface.baker->RecheckChunks(bottom, offset, kAllButProbe, regions));
                     EXPECT_EQ(surface.baker->BottomOffset(), bottom);
                     EXPECT_EQ(surface.baker->Offset(), offset);
-                    ASSERT_EQ(rechecked, flags(*surface.baker->Check(bottom, offset, kAllButProbe)))
+                    ASSERT_EQ(rechecked,
+                              BlockedFlags(*surface.baker->Check(bottom, offset, kAllButProbe)))
                         << "change " << change;
                 }
-                EXPECT_NE(flags(*surface.baker->Check(bottom, offset, kAllButProbe)).find('#'),
-                          std::string::npos);
+                EXPECT_NE(
+                    BlockedFlags(*surface.baker->Check(bottom, offset, kAllButProbe)).find('#'),
+                    std::string::npos);
                 for (engine::SceneObject* box : boxes) {
                     box->SetActive(false);
                 }
@@ -622,15 +626,16 @@ TEST_F(GridRoomTest, RecheckChunksNearChangesMatchesAFullCheck) {
     engine::SceneObject* under =
         AddBoxBetween("UnderTheStep", {0.15f, -0.2f, 4.3f}, {0.4f, 0.15f, 4.6f});
     const Bounds regions[] = {boundsOf(under)};
-    const std::string rechecked = flags(*step->RecheckChunks(0.0f, 0.3f, kAllButProbe, regions));
-    EXPECT_EQ(rechecked, flags(*step->Check(0.3f, kAllButProbe)));
+    const std::string rechecked =
+        BlockedFlags(*step->RecheckChunks(0.0f, 0.3f, kAllButProbe, regions));
+    EXPECT_EQ(rechecked, BlockedFlags(*step->Check(0.3f, kAllButProbe)));
     ASSERT_TRUE(step->GetGrid()->GetCell(9, 1).Valid);
     EXPECT_FALSE(step->GetGrid()->GetCell(9, 1).Blocked);
     // Without a region nothing is asked again: a box that came unannounced is not seen.
     flat->Check(2.0f, kAllButProbe);
-    const std::string before = flags(*flat->GetGrid());
+    const std::string before = BlockedFlags(*flat->GetGrid());
     AddBoxBetween("Unannounced", {0, 0, 0}, {1, 1, 1});
-    EXPECT_EQ(flags(*flat->RecheckChunks(0.0f, 2.0f, kAllButProbe, {})), before);
+    EXPECT_EQ(BlockedFlags(*flat->RecheckChunks(0.0f, 2.0f, kAllButProbe, {})), before);
 }
 
 // Rechecks kept per offsets and mask, with the caller blocking cells of its own between checks:
@@ -638,13 +643,6 @@ TEST_F(GridRoomTest, RecheckChunksNearChangesMatchesAFullCheck) {
 // each set of offsets runs in full, the later ones near the reported changes only.
 TEST_F(GridRoomTest, RechecksKeepEachCheckedSpaceAndMatchFullChecks) {
     TileSurfaceBaker* baker = FloorBaker();
-    const auto flags = [](const TileGrid& grid) {
-        std::string text;
-        for (const auto& cell : grid.Cells()) {
-            text += cell.Blocked ? '#' : '.';
-        }
-        return text;
-    };
     struct Space {
         float bottom;
         float offset;
@@ -662,8 +660,8 @@ TEST_F(GridRoomTest, RechecksKeepEachCheckedSpaceAndMatchFullChecks) {
             const Space& space = spaces[round % 3];
             TileGrid* grid = checks.Check(space.bottom, space.offset, space.mask);
             ASSERT_NE(grid, nullptr);
-            const std::string got = flags(*grid);
-            ASSERT_EQ(got, flags(*baker->Check(space.bottom, space.offset, space.mask)))
+            const std::string got = BlockedFlags(*grid);
+            ASSERT_EQ(got, BlockedFlags(*baker->Check(space.bottom, space.offset, space.mask)))
                 << "round " << round;
             // What the caller keeps blocked for its own searches.
             for (int cell = 0; cell < 40; ++cell) {
@@ -704,13 +702,6 @@ TEST_F(GridRoomTest, RechecksKeepEachCheckedSpaceAndMatchFullChecks) {
 // any other kind in between makes it ask as before.
 TEST_F(GridRoomTest, RechecksWhileThingsOnlyComeMatchFullChecks) {
     TileSurfaceBaker* baker = FloorBaker();
-    const auto flags = [](const TileGrid& grid) {
-        std::string text;
-        for (const auto& cell : grid.Cells()) {
-            text += cell.Blocked ? '#' : '.';
-        }
-        return text;
-    };
     game::TileRechecks checks(*baker);
     std::mt19937 random(9);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -719,8 +710,9 @@ TEST_F(GridRoomTest, RechecksWhileThingsOnlyComeMatchFullChecks) {
         const float offset = round % 2 == 0 ? 0.25f : 0.8f;
         TileGrid* grid = checks.Check(0.0f, offset, kAllButProbe);
         ASSERT_NE(grid, nullptr);
-        const std::string got = flags(*grid);
-        ASSERT_EQ(got, flags(*baker->Check(0.0f, offset, kAllButProbe))) << "round " << round;
+        const std::string got = BlockedFlags(*grid);
+        ASSERT_EQ(got, BlockedFlags(*baker->Check(0.0f, offset, kAllButProbe)))
+            << "round " << round;
         // Flat things and tall ones, often over others; every eighth round one moves instead.
         if (round % 8 == 7 && !boxes.empty()) {
             engine::SceneObject* box = boxes[random() % boxes.size()];
@@ -738,7 +730,7 @@ TEST_F(GridRoomTest, RechecksWhileThingsOnlyComeMatchFullChecks) {
         checks.Added(*box);
     }
     EXPECT_EQ(checks.FullChecks(), 2);
-    EXPECT_FALSE(flags(*baker->GetGrid()).find('#') == std::string::npos);
+    EXPECT_FALSE(BlockedFlags(*baker->GetGrid()).find('#') == std::string::npos);
 }
 
 // A first check whose mask holds or lies within the mask of an up-to-date check with the same
@@ -746,13 +738,6 @@ TEST_F(GridRoomTest, RechecksWhileThingsOnlyComeMatchFullChecks) {
 // changed, a check with yet another mask runs in full.
 TEST_F(GridRoomTest, AFirstCheckWithAnotherMaskStartsFromAnUpToDateOne) {
     TileSurfaceBaker* baker = FloorBaker();
-    const auto flags = [](const TileGrid& grid) {
-        std::string text;
-        for (const auto& cell : grid.Cells()) {
-            text += cell.Blocked ? '#' : '.';
-        }
-        return text;
-    };
     // Chunks are 1.25 m wide from -2: each of the layer 10 and 11 boxes shares a chunk with a
     // box on layer 0, so that the other mask's capsule answers are used there.
     AddBoxBetween("Chest", {-1.9f, 0, -1.9f}, {-1.2f, 0.2f, -1.2f});
@@ -766,8 +751,8 @@ TEST_F(GridRoomTest, AFirstCheckWithAnotherMaskStartsFromAnUpToDateOne) {
     const int masks[] = {-2053, kAllButProbe, -3077, -1};
     std::vector<std::string> seen;
     for (const int mask : masks) {
-        const std::string got = flags(*checks.Check(0.0f, 0.25f, mask));
-        EXPECT_EQ(got, flags(*baker->Check(0.0f, 0.25f, mask))) << mask;
+        const std::string got = BlockedFlags(*checks.Check(0.0f, 0.25f, mask));
+        EXPECT_EQ(got, BlockedFlags(*baker->Check(0.0f, 0.25f, mask))) << mask;
         seen.push_back(got);
     }
     EXPECT_EQ(checks.FullChecks(), 1);
@@ -778,8 +763,8 @@ TEST_F(GridRoomTest, AFirstCheckWithAnotherMaskStartsFromAnUpToDateOne) {
     // Something moved: the first check of another mask runs in full.
     engine::SceneObject* moved = AddBoxBetween("Bin", {1.2f, 0, -1.8f}, {1.5f, 0.4f, -1.5f});
     checks.Changed(*moved);
-    const std::string got = flags(*checks.Check(0.0f, 0.25f, -9));
-    EXPECT_EQ(got, flags(*baker->Check(0.0f, 0.25f, -9)));
+    const std::string got = BlockedFlags(*checks.Check(0.0f, 0.25f, -9));
+    EXPECT_EQ(got, BlockedFlags(*baker->Check(0.0f, 0.25f, -9)));
     EXPECT_EQ(checks.FullChecks(), 2);
 }
 
@@ -853,13 +838,6 @@ TEST_F(GridRoomTest, PieceChecksMatchAFullCheckForEveryOffset) {
     engine::SceneObject* crate = AddBox("Crate", {-1.0f, 0.3f, 0.9f}, {0.6f, 0.4f, 0.5f});
     crate->GetTransform().SetRotation(engine::Quaternion::Euler(20, 35, 10));
     AddSlab("Stand", {1.2f, 1.2f, -1.2f}, {0.5f, 0.2f, 0.5f});
-    const auto flags = [](const TileGrid& grid) {
-        std::string text;
-        for (const auto& cell : grid.Cells()) {
-            text += cell.Blocked ? '#' : '.';
-        }
-        return text;
-    };
     ASSERT_NE(baker->Check(kAllButProbe), nullptr);
     const int valid = ValidCount(*baker->GetGrid());
     std::mt19937 random(5);
@@ -924,10 +902,10 @@ TEST_F(GridRoomTest, PieceChecksMatchAFullCheckForEveryOffset) {
             const std::size_t asked = checks.CellsAsked();
             TileGrid* grid = checks.Check(offset);
             ASSERT_NE(grid, nullptr);
-            const std::string got = flags(*grid);
+            const std::string got = BlockedFlags(*grid);
             // The full check writes the same flags, so the grid still shows what the piece
             // checks left when they match.
-            const std::string want = flags(*baker->Check(offset, kAllButProbe));
+            const std::string want = BlockedFlags(*baker->Check(offset, kAllButProbe));
             ASSERT_EQ(got, want) << "change " << change << ", offset " << offset;
             // The offsets whose capsules stay inside their chunks' boxes, up to the tallest.
             if (offset > 0.3f && offset < 2.0f) {
